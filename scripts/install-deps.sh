@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev
   qt6-base-dev libqt6svg6-dev qt6-svg-dev
   fonts-noto-cjk xvfb xauth
-  libxml2-utils
+  libxml2-utils time
   libreoffice-calc-nogui python3-openpyxl
 )
 
