@@ -1,21 +1,83 @@
 // The `quvero` command line: the host and the add-in without a display.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <iostream>
 
 #include "cli/eval_command.hpp"
+#include "cli/recalc_command.hpp"
 
-int main(int argc, char** argv) {
-    CLI::App app{"quvero: quantity take-off from the command line"};
-    app.require_subcommand(1);
+namespace {
 
-    std::string formula;
+constexpr int kUsageExit = 2;
+
+CLI::App* AddEval(CLI::App& app, std::string& formula) {
     CLI::App* eval = app.add_subcommand(
         "eval", "Evaluate one spreadsheet formula (leading \"=\" optional) and print its result");
     eval->add_option("FORMULA", formula, "the formula, for example \"(2.4*3.6+1.2)*2\"")
         ->required();
+    return eval;
+}
 
-    CLI11_PARSE(app, argc, argv);
+// What the recalc subcommand's arguments fill in before they become RecalcOptions.
+struct RecalcArgs {
+    quvero::cli::RecalcOptions options;
+    std::string output;
+    bool progress = false;
+    bool no_progress = false;
+
+    quvero::cli::RecalcOptions resolved() const {
+        quvero::cli::RecalcOptions resolved = options;
+        if (!output.empty()) resolved.output = output;
+        if (progress) resolved.progress = quvero::cli::ProgressMode::Always;
+        if (no_progress) resolved.progress = quvero::cli::ProgressMode::Never;
+        return resolved;
+    }
+};
+
+CLI::App* AddRecalc(CLI::App& app, RecalcArgs& args) {
+    CLI::App* recalc = app.add_subcommand(
+        "recalc",
+        "Recalculate every quantity sheet of a workbook and save it; exit 1 when a formula fails "
+        "(nothing is saved then)");
+    recalc->add_option("BOOK", args.options.book, "the project workbook (.xlsx)")->required();
+    recalc->add_option("-o,--output", args.output,
+                       "save to this .xlsx file; BOOK is left untouched");
+    // One name per --sheet, so that a book named after it is not taken for a second sheet.
+    recalc
+        ->add_option("--sheet", args.options.sheets,
+                     "recalculate only this quantity sheet (repeat for several)")
+        ->allow_extra_args(false);
+    recalc->add_flag("--print", args.options.print,
+                     "print each computed row: row, item, unit, formula and quantity");
+    auto* always =
+        recalc->add_flag("--progress", args.progress, "show the progress bar for every sheet");
+    auto* never = recalc->add_flag("--no-progress", args.no_progress, "never show the progress bar");
+    always->excludes(never);
+    return recalc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"quvero: quantity take-off from the command line"};
+    app.require_subcommand(1);
+    std::string formula;
+    CLI::App* eval = AddEval(app, formula);
+    RecalcArgs recalc_args;
+    CLI::App* recalc = AddRecalc(app, recalc_args);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help is a success; every other parse error is a usage error.
+        return app.exit(e) == 0 ? 0 : kUsageExit;
+    }
 
     if (eval->parsed()) return quvero::cli::run_eval(formula, std::cout, std::cerr);
-    return 2;
+    if (recalc->parsed()) {
+        return quvero::cli::run_recalc(recalc_args.resolved(), std::cout, std::cerr,
+                                       isatty(STDERR_FILENO) == 1);
+    }
+    return kUsageExit;
 }
