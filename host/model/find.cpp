@@ -4,11 +4,15 @@
 // backward), starting just after `after`, wrapping at the end of the range and visiting
 // `after` itself last. Storage is column-major, so a by-columns walk reads each column's used
 // cells in turn and a by-rows walk merges the columns' used cells through a small heap; empty
-// rows cost nothing either way.
+// rows cost nothing either way. Whole-cell searches without wildcards skip the walk: they
+// look the text up in each column's text index (detail/find_index.hpp) and keep the first row
+// in the same order.
+#include <algorithm>
 #include <queue>
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/find_index.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/detail/wildcard.hpp"
 #include "host/model/error.hpp"
@@ -134,6 +138,114 @@ class Walker {
     bool by_columns_;
 };
 
+// The first cell in search order, within [from, to], whose text is the key: the answer the
+// walk gives for a whole-cell literal, from the columns' text indexes.
+class IndexedSearch {
+  public:
+    IndexedSearch(Worksheet& ws, const Area& area, SearchOrder order, bool formulas,
+                  bool match_case, std::string_view key)
+        : ws_(ws),
+          a_(area),
+          by_columns_(order == SearchOrder::ByColumns),
+          formulas_(formulas),
+          match_case_(match_case),
+          key_(key),
+          rows_(static_cast<std::size_t>(area.right - area.left + 1)) {}
+
+    std::optional<Key> first_match(Key from, Key to, bool forward) {
+        if (to < from) return std::nullopt;
+        return by_columns_ ? by_columns(from, to, forward) : by_rows(from, to, forward);
+    }
+
+  private:
+    std::optional<Key> by_columns(Key from, Key to, bool forward) {
+        for (int i = 0; i <= to.major - from.major; ++i) {
+            int c = forward ? from.major + i : to.major - i;
+            int lo = c == from.major ? from.minor : a_.top,
+                hi = c == to.major ? to.minor : a_.bottom;
+            if (auto row = pick(c, lo, hi, forward)) return Key{c, *row};
+        }
+        return std::nullopt;
+    }
+
+    // Every column's first row in range; the earliest (latest backward) by (row, column).
+    std::optional<Key> by_rows(Key from, Key to, bool forward) {
+        std::optional<Key> best;
+        for (int c = a_.left; c <= a_.right; ++c) {
+            int lo = c >= from.minor ? from.major : from.major + 1,
+                hi = c <= to.minor ? to.major : to.major - 1;
+            auto row = pick(c, lo, hi, forward);
+            if (!row) continue;
+            Key k{*row, c};
+            if (!best || (forward ? k < *best : k > *best)) best = k;
+        }
+        return best;
+    }
+
+    // The first (last backward) row of column c in [lo, hi] holding the key.
+    std::optional<int> pick(int c, int lo, int hi, bool forward) {
+        lo = std::max(lo, a_.top);
+        hi = std::min(hi, a_.bottom);
+        if (lo > hi) return std::nullopt;
+        const std::vector<int>* rows = rows_of(c);
+        if (!rows) return std::nullopt;
+        if (forward) {
+            auto it = std::lower_bound(rows->begin(), rows->end(), lo);
+            if (it != rows->end() && *it <= hi) return *it;
+        } else {
+            auto it = std::upper_bound(rows->begin(), rows->end(), hi);
+            if (it != rows->begin() && *(it - 1) >= lo) return *(it - 1);
+        }
+        return std::nullopt;
+    }
+
+    const std::vector<int>* rows_of(int c) {
+        auto& slot = rows_[static_cast<std::size_t>(c - a_.left)];
+        if (!slot.looked_up) {
+            detail::Column& column = ws_.data().column(c);
+            slot.looked_up = true;
+            if (column.size() > 0)  // no index for empty columns
+                slot.rows = column.text_index().rows(ws_, c, formulas_, match_case_, key_);
+        }
+        return slot.rows;
+    }
+
+    struct Lookup {
+        bool looked_up = false;
+        const std::vector<int>* rows = nullptr;
+    };
+    Worksheet& ws_;
+    Area a_;
+    bool by_columns_;
+    bool formulas_;
+    bool match_case_;
+    std::string_view key_;
+    std::vector<Lookup> rows_;  // per column of the area, looked up once per search
+};
+
+std::optional<Range> indexed_search(Worksheet& ws, const Area& area, Key after,
+                                    const Application::FindState& st,
+                                    const detail::FindPattern& pattern, SearchDirection direction) {
+    IndexedSearch s(ws, area, st.search_order, st.look_in == LookIn::Formulas, st.match_case,
+                    pattern.literal_text());
+    bool by_columns = st.search_order == SearchOrder::ByColumns;
+    auto key = [&](int row, int col) { return by_columns ? Key{col, row} : Key{row, col}; };
+    Key first = key(area.top, area.left), last = key(area.bottom, area.right);
+    // The walk visits `after` last: start one position beyond it.
+    std::optional<Key> found;
+    if (direction == SearchDirection::Next) {
+        found = s.first_match({after.major, after.minor + 1}, last, true);
+        if (!found) found = s.first_match(first, after, true);
+    } else {
+        found = s.first_match(first, {after.major, after.minor - 1}, false);
+        if (!found) found = s.first_match(after, last, false);
+    }
+    if (!found) return std::nullopt;
+    int row = by_columns ? found->minor : found->major,
+        col = by_columns ? found->major : found->minor;
+    return Range(ws, Area{row, col, row, col});
+}
+
 // A single cell searches the whole sheet, as the host does.
 Area search_area(const Range& r) {
     return r.count() == 1 ? Area{1, 1, kMaxRow, kMaxColumn} : r.area();
@@ -143,6 +255,11 @@ std::optional<Range> search(Worksheet& ws, const Area& area, int after_row, int 
                             const Application::FindState& st, SearchDirection direction) {
     detail::FindPattern pattern(detail::constant_text(st.what), st.look_at == LookAt::Whole,
                                 st.match_case);
+    if (pattern.exact_text() && detail::find_index_enabled()) {
+        bool by_columns = st.search_order == SearchOrder::ByColumns;
+        Key after = by_columns ? Key{after_col, after_row} : Key{after_row, after_col};
+        return indexed_search(ws, area, after, st, pattern, direction);
+    }
     auto matches = [&](int row, int col, const detail::Cell& cell) {
         bool constant = st.look_in == LookIn::Values || !cell.has_formula();
         if (constant && cell.value.is_text()) return pattern.matches(cell.value.text());  // no copy

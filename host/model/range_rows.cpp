@@ -63,6 +63,7 @@ std::vector<detail::FormulaSite> apply_rewrites(const std::vector<Rewrite>& rewr
         detail::Cell* cell = rw.sheet->data().find(rw.row, rw.column);
         if (!cell || !cell->has_formula()) continue;
         cell->extra->formula = rw.formula;
+        rw.sheet->data().column(rw.column).touched(rw.row);  // its formula text changed
         sites.push_back({rw.sheet, rw.row, rw.column});
     }
     return sites;

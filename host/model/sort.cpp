@@ -61,6 +61,7 @@ void Range::sort_rows(int key_column, bool ascending, bool pinyin) const {
 
     for (int c = area_.left; c <= area_.right; ++c) {
         detail::Column& column = data.column(c);
+        column.texts_changed();  // cells and number formats move together
         std::vector<detail::Cell> cells(static_cast<std::size_t>(n));
         std::vector<StyleId> styles(static_cast<std::size_t>(n));
         for (int r = area_.top; r <= bottom; ++r) {

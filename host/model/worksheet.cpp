@@ -300,8 +300,10 @@ StyleId Worksheet::style_id(int row, int column) const {
 void Worksheet::set_style_id(const Area& area, StyleId style) {
     check_area(area);
     if (style >= workbook_->styles().size()) raise_1004("Unknown style id");
-    for (int c = area.left; c <= area.right; ++c)
+    for (int c = area.left; c <= area.right; ++c) {
         data_->column(c).styles.set(area.top, area.bottom, style);
+        data_->column(c).texts_changed();
+    }
     workbook_->mark_changed();
 }
 

@@ -1,10 +1,23 @@
-// Sparse column storage: used cells sorted by row, with the bookkeeping that keeps End(up)
-// and recalculation cheap.
+// Sparse column storage: used cells sorted by row, with the bookkeeping that keeps End(up),
+// recalculation and Find cheap.
 #include <algorithm>
 
+#include "host/model/detail/find_index.hpp"
 #include "host/model/detail/sheet_data.hpp"
 
 namespace host::model::detail {
+
+Column::Column() = default;
+Column::~Column() = default;
+
+ColumnTextIndex& Column::text_index() {
+    if (!text_index_) text_index_ = std::make_unique<ColumnTextIndex>();
+    return *text_index_;
+}
+
+void Column::texts_changed() {
+    if (text_index_) text_index_->drop();
+}
 
 std::size_t Column::lower_bound(int row) const {
     return static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) -
@@ -42,6 +55,7 @@ void Column::recompute_last_from(std::size_t index) {
 }
 
 void Column::touched(int row) {
+    if (text_index_) text_index_->note(row);
     std::size_t i = lower_bound(row);
     if (i >= rows_.size() || rows_[i] != row) return;
     Cell& cell = cells_[i];
@@ -65,6 +79,7 @@ void Column::touched(int row) {
 }
 
 void Column::insert_rows(int at, int n) {
+    if (text_index_) text_index_->rows_move_from(at);
     std::size_t i = lower_bound(at);
     for (std::size_t j = i; j < rows_.size(); ++j) rows_[j] += n;
     // Cells pushed off the sheet hold no content (the caller checked); drop them.
@@ -78,6 +93,7 @@ void Column::insert_rows(int at, int n) {
 }
 
 void Column::erase_rows(int first, int n) {
+    if (text_index_) text_index_->rows_move_from(first);
     int last = first + n - 1;
     std::size_t b = lower_bound(first), e = lower_bound(last + 1);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(b),

@@ -151,6 +151,7 @@ class Recalc : public formula::EvalContext {
         current_ = saved;
         // Nothing creates or removes cells while computing, so the cell is still there.
         site.sheet->data().find(site.row, site.column)->value = std::move(result);
+        site.sheet->data().column(site.column).touched(site.row);  // Find's index sees the result
         nodes_[i].state = Node::Done;
     }
 

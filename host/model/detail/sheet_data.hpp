@@ -2,7 +2,9 @@
 // sorted by row in two parallel vectors, knows its last row holding content (End(up) and the
 // last-data-row rule are O(1)) and the rows of its formula cells (recalculation looks at
 // formulas only). Styles live apart from cells, as runs of rows per column (SegmentMap), so
-// formatting whole columns or inserting rows never touches empty cells.
+// formatting whole columns or inserting rows never touches empty cells. Each column also owns
+// Find's text index of its cells (find_index.hpp), which every change of a cell reaches
+// through touched().
 #pragma once
 
 #include <array>
@@ -41,8 +43,15 @@ struct Cell {
     }
 };
 
+class ColumnTextIndex;
+
 class Column {
   public:
+    Column();
+    ~Column();
+    Column(const Column&) = delete;
+    Column& operator=(const Column&) = delete;
+
     std::size_t size() const { return rows_.size(); }
     int row_at(std::size_t i) const { return rows_[i]; }
     Cell& cell_at(std::size_t i) { return cells_[i]; }
@@ -53,9 +62,14 @@ class Column {
     Cell* find(int row);
     const Cell* find(int row) const;
     Cell& ensure(int row);
-    // Call after changing the cell of row: drops it when unused, keeps the last content row
-    // and the formula rows right.
+    // Call after changing the cell of row: drops it when unused, keeps the last content row,
+    // the formula rows and Find's text index right.
     void touched(int row);
+    // Call after changing the number formats of cells, or moving cells around: the texts Find
+    // sees may have changed anywhere in the column.
+    void texts_changed();
+    // Find's text index of the column, made by the first search that wants it.
+    ColumnTextIndex& text_index();
 
     int last_content_row() const { return last_content_row_; }
     const std::vector<int>& formula_rows() const { return formula_rows_; }
@@ -79,6 +93,7 @@ class Column {
     std::vector<Cell> cells_;
     std::vector<int> formula_rows_;
     int last_content_row_ = 0;
+    std::unique_ptr<ColumnTextIndex> text_index_;
 };
 
 struct RowProps {

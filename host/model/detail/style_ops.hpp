@@ -19,16 +19,27 @@ template <class F>
 void apply_style(Worksheet& sheet, const Area& a, F&& change) {
     StyleTable& styles = sheet.workbook().styles();
     std::unordered_map<StyleId, StyleId> memo;
+    bool formats_changed = false;
     auto map = [&](StyleId id) {
-        if (auto it = memo.find(id); it != memo.end()) return it->second;
-        CellStyle s = styles.get(id);  // a copy: interning may move the table
-        change(s);
-        StyleId changed = styles.intern(s);
-        memo.emplace(id, changed);
+        StyleId changed;
+        if (auto it = memo.find(id); it != memo.end()) {
+            changed = it->second;
+        } else {
+            CellStyle s = styles.get(id);  // a copy: interning may move the table
+            change(s);
+            changed = styles.intern(s);
+            memo.emplace(id, changed);
+        }
+        if (styles.get(changed).number_format != styles.get(id).number_format)
+            formats_changed = true;
         return changed;
     };
-    for (int c = a.left; c <= a.right; ++c)
-        sheet.data().column(c).styles.transform(a.top, a.bottom, map);
+    for (int c = a.left; c <= a.right; ++c) {
+        Column& column = sheet.data().column(c);
+        formats_changed = false;
+        column.styles.transform(a.top, a.bottom, map);
+        if (formats_changed) column.texts_changed();  // the shown numbers may differ
+    }
     sheet.workbook().mark_changed();
 }
 

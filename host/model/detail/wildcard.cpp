@@ -36,8 +36,7 @@ FindPattern::FindPattern(std::string_view what, bool whole, bool match_case)
             literal_text_.assign(what);
         else
             fold_utf8(what, literal_text_);
-        could_match_number_ =
-            literal_text_.find_first_not_of("0123456789.-+eE") == std::string::npos;
+        could_match_number_ = number_like(literal_text_);
         return;
     }
     literal_ = false;

@@ -15,6 +15,14 @@ class FindPattern {
     // False when no number shown in General format can match (the pattern is literal and has
     // a character other than digits, sign, point and exponent).
     bool could_match_number() const { return could_match_number_; }
+    // A whole-cell pattern without wildcards matches exactly the texts whose key (folded
+    // unless case is matched) equals literal_text(): Find can look it up instead of walking.
+    bool exact_text() const { return literal_ && whole_; }
+    const std::string& literal_text() const { return literal_text_; }
+    // True when a text holds only what a number shown in General format can hold.
+    static bool number_like(std::string_view text) {
+        return text.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+    }
 
     // The add-in language's text-compare fold done on UTF-8 (full-width ASCII variants to
     // ASCII, then A-Z to a-z), appended to out. One unit maps to one unit, as on UTF-16.

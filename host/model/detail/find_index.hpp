@@ -1,0 +1,71 @@
+// Find's whole-cell text index of one column: for each text a used cell shows (look in values)
+// or holds (look in formulas), folded unless case is matched, the sorted rows holding it. A
+// whole-cell search without wildcards then costs a lookup per column instead of formatting and
+// comparing every used cell, which is what keeps callers that search after every write (the
+// add-in looks up references and variables for each row it computes) linear in the sheet.
+//
+// The index follows writes in place: every writer of a cell calls Column::touched, which only
+// notes the row; the next search of the column recomputes the texts of the noted rows (so it
+// sees the cell, its number format and its formula as they are by then) and moves them between
+// entries. Changes that move or reformat many cells at once (rows inserted or deleted above
+// indexed cells, number formats, sorts) drop the index, and the next search builds it again.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace host::model {
+class Worksheet;
+}
+
+namespace host::model::detail {
+
+// On by default; the differential tests turn it off to get the walking search's answers.
+bool find_index_enabled();
+void set_find_index_enabled(bool on);
+
+class ColumnTextIndex {
+  public:
+    // The cell of `row` changed (or went): its entry is brought up to date by the next lookup.
+    void note(int row);
+    // Rows from `row` down move: an index holding any of them is dropped.
+    void rows_move_from(int row);
+    // Texts of many cells may have changed at once: everything is built again when next used.
+    void drop();
+
+    // The sorted rows of column `col` whose text, compared as Find compares it, equals key
+    // (folded by FindPattern::fold_utf8 unless match_case); null when there are none.
+    const std::vector<int>* rows(const Worksheet& ws, int col, bool formulas, bool match_case,
+                                 std::string_view key);
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    using Entries = std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>>;
+    struct Map {
+        bool built = false;
+        bool formulas = false;
+        bool match_case = false;
+        Entries rows_of_text;
+        // The entry each indexed row sits in, so that a changed row can leave it.
+        std::unordered_map<int, Entries::value_type*> entry_of_row;
+        std::vector<int> pending;  // rows noted since the last lookup
+        int max_row = 0;           // no indexed or pending row lies below it
+    };
+
+    void build(Map& map, const Worksheet& ws, int col);
+    void bring_up_to_date(Map& map, const Worksheet& ws, int col);
+    void update_row(Map& map, const Worksheet& ws, int col, int row, std::string& key);
+    static void clear(Map& map);
+
+    std::array<Map, 4> maps_;  // by (formulas, match_case)
+};
+
+}  // namespace host::model::detail
