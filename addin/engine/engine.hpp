@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "addin/engine/detail/cell_text_index.hpp"
 #include "addin/engine/engine_state.hpp"
 #include "addin/engine/host_types.hpp"
 #include "addin/engine/notation.hpp"
@@ -105,7 +104,6 @@ class Engine {
     void push_compute_row();
     void pop_compute_row();
     void insert_marker_row(std::string_view marker);
-    void insert_or_delete_spare_row(Worksheet& sheet, std::int32_t row, bool insert);
     struct SumTextOfList;
     SumTextOfList sum_text_of_list(Worksheet& sheet, std::string_view list);
     std::optional<Range> find_component(Worksheet& sheet, const std::string& reference);
@@ -115,11 +113,6 @@ class Engine {
     Application& app_;
     UiServices& ui_;
     EngineState state_;
-    // Lookups of a whole-sheet recalculation (see detail/cell_text_index.hpp).
-    bool recalculating_ = false;
-    detail::CellTextIndex references_{detail::CellTextIndex::Kind::References};
-    detail::CellTextIndex variables_{detail::CellTextIndex::Kind::Variables};
-    std::optional<Range> find_variable(Worksheet& sheet, const std::string& reference);
 };
 
 }  // namespace calcbridge

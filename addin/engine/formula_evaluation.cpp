@@ -59,7 +59,10 @@ ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& s
             open_angle = i;
         } else if (unit == u'>') {
             std::string reference = Bracketed(text, open_angle, i);
-            auto defining = find_variable(sheet, reference);
+            Range names = detail::ColumnSpan(sheet, col::o, kHeaderRow, kLastRow);
+            auto defining = names.find(Value(reference), std::nullopt,
+                                       detail::FindOptions(host::model::LookIn::Values,
+                                                           host::model::LookAt::Whole, true));
             if (!defining) {
                 show_information(std::string(kVariableNotFoundBefore) + reference +
                                  std::string(kVariableNotFoundAfter));
@@ -75,17 +78,6 @@ ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& s
         }
     }
     return resolved;
-}
-
-std::optional<Range> Engine::find_variable(Worksheet& sheet, const std::string& reference) {
-    if (recalculating_ && detail::CellTextIndex::indexable(reference)) {
-        if (!variables_.built()) variables_.build(sheet);
-        return variables_.find(sheet, reference);
-    }
-    Range names = detail::ColumnSpan(sheet, col::o, kHeaderRow, kLastRow);
-    return names.find(
-        Value(reference), std::nullopt,
-        detail::FindOptions(host::model::LookIn::Values, host::model::LookAt::Whole, true));
 }
 
 std::string Engine::ResolveFormula(const std::string& text, Worksheet& sheet, std::int32_t row) {

@@ -65,17 +65,6 @@ void Engine::summarise_group_at(std::int32_t header_row) {
 
 bool Engine::RecalculateAll(std::int32_t mode) {
     state_.TotalsBusy = false;
-    recalculating_ = true;
-    references_.clear();
-    variables_.clear();
-    struct BatchEnd {
-        Engine& engine;
-        ~BatchEnd() {
-            engine.recalculating_ = false;
-            engine.references_.clear();
-            engine.variables_.clear();
-        }
-    } batch_end{*this};
     try {
         set_screen_updating(false);
         set_events(false);

@@ -94,17 +94,6 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
     }
 }
 
-void Engine::insert_or_delete_spare_row(Worksheet& sheet, std::int32_t row, bool insert) {
-    if (references_.affected_by_rows_at(row)) references_.clear();
-    if (variables_.affected_by_rows_at(row)) variables_.clear();
-    Range spare = sheet.rows(row, row);
-    if (insert) {
-        spare.insert_entire_row();
-    } else {
-        spare.delete_entire_row();
-    }
-}
-
 void Engine::ComputeRow(std::int32_t mode) {
     Worksheet& sheet = current_sheet();
     const std::int32_t row = state_.CurrentRow;
@@ -125,11 +114,11 @@ void Engine::ComputeRow(std::int32_t mode) {
     const std::int32_t last = LastDataRow(sheet);
     const Value after = quantity.value();
     if (after.is_empty() && !before.is_empty()) {
-        insert_or_delete_spare_row(sheet, last + 2, false);
+        sheet.rows(last + 2, last + 2).delete_entire_row();
     } else if (!after.is_empty() && before.is_empty() && !dialog_visible(kTotalsDialog) &&
                !dialog_visible(kPaintingCalculator)) {
         // A spare row keeps the grid and formats running below the table.
-        insert_or_delete_spare_row(sheet, last + 2, true);
+        sheet.rows(last + 2, last + 2).insert_entire_row();
     }
     if (mode == 1) set_events(true);
 

@@ -64,10 +64,6 @@ Engine::SumTextOfList Engine::sum_text_of_list(Worksheet& sheet, std::string_vie
 }
 
 std::optional<Range> Engine::find_component(Worksheet& sheet, const std::string& reference) {
-    if (recalculating_ && detail::CellTextIndex::indexable(reference)) {
-        if (!references_.built()) references_.build(sheet);
-        return references_.find(sheet, reference);
-    }
     return FindInSheet(sheet, reference, LookIn::Values, LookAt::Whole);
 }
 
