@@ -92,6 +92,7 @@ class Evaluator {
             case NodeKind::Binary:
                 return {binary(n, outermost)};
             case NodeKind::Call:
+                if (n.function == if_function()) return choose(n);
                 return {call(n)};
         }
         return {ErrorValue::Value};
@@ -184,6 +185,22 @@ class Evaluator {
             default:
                 return ErrorValue::Value;
         }
+    }
+
+    static int if_function() {
+        static const int index = detail::find_function("IF");
+        return index;
+    }
+
+    // IF gives the chosen argument as it stands, so a reference stays a reference: SUM and
+    // COUNT then read its cells as they read a range (text in them does not count), and only
+    // the chosen branch is evaluated.
+    Operand choose(const Node& n) {
+        auto condition = detail::to_logical(scalar(f_.args[n.a]));
+        if (condition.error) return {*condition.error};
+        if (condition.logical) return eval(f_.args[n.a + 1]);
+        if (n.b > 2) return eval(f_.args[n.a + 2]);
+        return {false};
     }
 
     Value call(const Node& n) {

@@ -142,11 +142,6 @@ Value atan2_(Args a) {
 
 Value sign(double x) { return x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0; }
 
-Value if_(Args a) {
-    if (a[0].logical) return a[1].value;
-    return a.size() > 2 ? a[2].value : Value(false);
-}
-
 Value sqrt_(double x) {
     if (x < 0) return ErrorValue::Num;
     return std::sqrt(x);
@@ -171,7 +166,8 @@ const FunctionSpec kFunctions[] = {
     {"DEGREES", 1, 1, {K::Number}, 1, [](Args a) -> Value { return a[0].number * 180 / kPi; }},
     {"EXP", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::exp(a[0].number); }},
     {"FLOOR", 2, 2, {K::Number}, 1, floor_},
-    {"IF", 2, 3, {K::Logical, K::Scalar}, 2, if_},
+    // The evaluator chooses IF's branch itself, keeping a reference branch a reference.
+    {"IF", 2, 3, {K::Logical, K::Scalar}, 2, nullptr},
     {"INT", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::floor(shown(a[0].number)); }},
     {"LN", 1, 1, {K::Number}, 1,
      [](Args a) { return positive_log(a[0].number, [](double x) { return std::log(x); }); }},

@@ -42,7 +42,7 @@ struct FunctionSpec {
     // Kinds of the first arguments; the last one repeats for the rest.
     std::array<ArgKind, 3> kinds;
     std::size_t kind_count;
-    FunctionImpl impl;
+    FunctionImpl impl;  // null for IF, whose branch the evaluator chooses
 
     ArgKind kind_of(std::size_t arg) const { return kinds[std::min(arg, kind_count - 1)]; }
 };

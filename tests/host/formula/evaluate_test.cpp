@@ -205,6 +205,13 @@ INSTANTIATE_TEST_SUITE_P(Logic, FormulaCase, testing::Values(
     Case{"=IF(\"true\",1,2)", A1, 1.0},
     Case{"=IF(TRUE,A6)", A1, 0.0},
     Case{"=IF(TRUE,,2)", A1, 0.0},
+    // The chosen branch stays a reference: text in its cells does not count in SUM or COUNT.
+    Case{"=SUM(IF(TRUE,A4),1)", A1, 1.0},
+    Case{"=COUNT(IF(TRUE,A4))", A1, 0.0},
+    Case{"=MIN(IF(TRUE,A7,1),5)", A1, 5.0},
+    Case{"=SUM(IF(FALSE,1,A1:A3))", A1, 6.0},
+    Case{"=IF(TRUE,A1:A3)", A1, ErrorValue::Value},
+    Case{"=IF(TRUE,Sheet9!A1)", A1, ErrorValue::Ref},
     Case{"=AND(A1:A7)", A1, true},
     Case{"=AND(1,0)", A1, false},
     Case{"=AND(\"x\")", A1, ErrorValue::Value},

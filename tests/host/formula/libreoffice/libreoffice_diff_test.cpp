@@ -1,0 +1,250 @@
+// Differential test of the formula engine against LibreOffice Calc: a few hundred seeded,
+// generated formulas plus hand-picked rounding and coercion cases go into one workbook that
+// LibreOffice recalculates on load; every value must agree with ours. Numbers agree to the 15
+// significant digits of LibreOffice's CSV, texts exactly, errors by name.
+//
+// Where LibreOffice is known to differ from the commercial spreadsheet, we follow the
+// commercial spreadsheet: those formulas are in kKnownDifferences with the reason, asserted
+// against our expected value only, and listed in docs/formula-differences.md. The generator
+// keeps clear of them (lower-case text only, small exponents, one kind per comparison).
+//
+// Skipped when soffice is not installed (Debian: libreoffice-calc-nogui).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "formula_generator.hpp"
+#include "host/formula/formula.hpp"
+#include "libreoffice_calc.hpp"
+
+namespace {
+
+using host::ErrorValue;
+using host::Value;
+using namespace formula_diff;
+
+constexpr std::uint32_t kSeed = 20261215;
+constexpr int kGenerated = 400;
+
+// Cases worth having whatever the generator draws: rounding at and near halves, negative
+// digits, values stored just below a half, coercions and the error values.
+const char* const kHandPicked[] = {
+    "ROUND(2.675,2)",       "ROUND(1.005,2)",        "ROUND(-2.675,2)",
+    "ROUND(2.5,0)",         "ROUND(-2.5,0)",         "ROUND(0.5,0)",
+    "ROUND(1.45,1)",        "ROUND(0.285,2)",        "ROUND(1234.5,-1)",
+    "ROUND(-1250,-2)",      "ROUND(1249.99,-2)",     "ROUND(5,-1)",
+    "ROUND(0.1+0.2,15)",    "ROUND(1/3,2.9)",        "ROUNDUP(1.001,2)",
+    "ROUNDUP(-1.001,2)",    "ROUNDUP(1234,-2)",      "ROUNDDOWN(-1.999,1)",
+    "ROUNDDOWN(1.999,0)",   "ROUNDDOWN(1299,-2)",    "TRUNC(-2.7)",
+    "TRUNC(2.789,1)",       "INT(-2.5)",             "INT(2.5)",
+    "INT(0.3/0.1)",         "MOD(-3,2)",             "MOD(3,-2)",
+    "MOD(5.5,2)",           "MOD(1,0)",              "CEILING(2.1,0.5)",
+    "CEILING(-2.5,-2)*0+CEILING(4.35,0.05)",         "FLOOR(2.7,0.5)",
+    "FLOOR(-2.5,-2)*0+FLOOR(7,3)",                   "\"3\"+1",
+    "\"2.5\"*\"2\"",        "\"abc\"+1",             "TRUE+TRUE",
+    "\"a\"&1.5&-2",         "(0.1+0.2)&\"\"",        "1/3&\"\"",
+    "1/0",                  "SQRT(-1)",              "LN(0)",
+    "LOG(-1)",              "ACOS(2)",               "$C$7+1",
+    "\"abc\"*2",            "SUM($C$1:$C$8)",        "SUM($C$1:$C$6)",
+    "COUNT($C$1:$D$8)",     "AVERAGE($D$1:$D$3)",    "MAX($C$1:$C$6)",
+    "PRODUCT($C$1:$C$2,2)", "AND($C$9,$C$1:$C$2)",   "OR(0,FALSE)",
+    "-2^2",                 "2^-1",                  "2^3^2",
+    "-$C$2^2",              "50%*4",                 "0.1+0.2=0.3",
+    "\"abc\"=\"abc\"",      "\"abc\"<\"abd\"",       "1<\"a\"",
+    "$D$1=0",               "$D$1=\"\"",             "IF($D$1,1,2)",
+    "IF(1>2,1)",            "IF(\"true\",\"y\",\"n\")", "NOT(0)",
+    "ATAN2(1,1)",           "LOG(8,2)",              "LOG(100)",
+    "EXP(1000)",            "10^400",                "1E+300*1E+300",
+    "DEGREES(PI())",        "SIGN(-0.001)",          "ABS(-$C$1)",
+    "\"1E2\"+1",            "\" 12 \"+1",            "$C$9+1",
+    "SUM(IF(TRUE,$C$3),1)", "COUNT(IF(TRUE,$C$3))",  "SUM(IF(FALSE,1,$C$1:$C$2))",
+    "MIN(IF(TRUE,$C$4,1),5)",
+};
+
+struct KnownDifference {
+    const char* formula;
+    Value ours;  // the commercial spreadsheet's value, which we give
+    const char* libreoffice;
+    const char* reason;
+};
+
+// clang-format off
+const KnownDifference kKnownDifferences[] = {
+    {"POWER(0,0)", ErrorValue::Num, "1",
+     "the commercial spreadsheet refuses 0^0; LibreOffice follows the C library"},
+    {"0^0", ErrorValue::Num, "1", "as POWER(0,0)"},
+    {"0^-1", ErrorValue::Div0, "Err:502",
+     "the commercial spreadsheet calls a zero base with a negative power a division by zero"},
+    {"(-8)^(1/3)", ErrorValue::Num, "-2",
+     "LibreOffice takes odd roots of negative numbers; the commercial spreadsheet refuses a "
+     "negative base with a fractional power"},
+    {"1*(0.5-0.4-0.1)", -2.7755575615628914e-17, "0",
+     "the commercial spreadsheet snaps only the outermost + or - of a formula to 0; "
+     "LibreOffice snaps every one"},
+    {"(0.1+0.2-0.3)", 5.551115123125783e-17, "0", "as above: parentheses defeat the snap"},
+    {"\"abc\"=\"ABC\"", true, "FALSE",
+     "LibreOffice compares text case-sensitively by default; the commercial spreadsheet does not"},
+    {"\"b\"<>\"B\"", false, "TRUE", "as above"},
+    {"\"z\"<FALSE", true, "FALSE",
+     "the commercial spreadsheet orders numbers, then text, then logicals; LibreOffice "
+     "compares logicals as numbers"},
+    {"SUM(\"3\",1)", 4.0, "#VALUE!",
+     "the commercial spreadsheet coerces numeric text given directly to SUM"},
+    {"OR(0,\"TRUE\")", true, "#VALUE!",
+     "we read text TRUE/FALSE as a logical argument, as IF and NOT do"},
+    {"#N/A+1/0", ErrorValue::NA, "#DIV/0!",
+     "of two error operands the commercial spreadsheet gives the left one"},
+    {"ATAN2(0,0)", ErrorValue::Div0, "0", "the commercial spreadsheet's documented error"},
+    {"FLOOR(1,0)", ErrorValue::Div0, "0", "the commercial spreadsheet's documented error"},
+    {"CEILING(-2.5,2)", -2.0, "Err:502",
+     "current versions of the commercial spreadsheet round a negative number with a positive "
+     "significance toward zero"},
+    {"FLOOR(-2.5,2)", -4.0, "Err:502", "as above, away from zero"},
+    {"CEILING(-2.5,-2)", -4.0, "-2",
+     "the commercial spreadsheet rounds away from zero with a negative significance"},
+    {"FLOOR(-2.5,-2)", -2.0, "-4", "as above, toward zero"},
+    {"FLOOR(2.5,0)", ErrorValue::Div0, "Err:502", "as FLOOR(1,0)"},
+    {"LOG(10,1)", ErrorValue::Div0, "Err:502",
+     "the commercial spreadsheet divides by LN(1) = 0; LibreOffice calls base 1 invalid"},
+    {"\"a\"&TRUE", "aTRUE", "a1",
+     "LibreOffice has no logical type: TRUE is the number 1 shown as TRUE, and & joins the 1"},
+    {"TRUE>2", true, "FALSE", "logicals come after numbers in the commercial spreadsheet"},
+    {"SUM($C$8:$C$9)", 0.0, "1",
+     "the commercial spreadsheet skips logical cells in the ranges of SUM, COUNT, AVERAGE, MAX, "
+     "MIN and PRODUCT; LibreOffice sees numbers there"},
+    {"COUNT($C$8:$C$9)", 1.0, "2", "as above"},
+    {"MAX(\"3\",1)", 3.0, "Err:504",
+     "the commercial spreadsheet reads numeric text given directly to SUM, MAX and their kin"},
+};
+// clang-format on
+
+// The sheet that holds the formulas: the constant cells, the rest empty.
+class ConstantBook : public host::formula::EvalContext {
+  public:
+    bool has_sheet(const host::formula::SheetRef& sheet) override { return sheet.is_own_sheet(); }
+    Value cell_value(const host::formula::SheetRef& sheet, int row, int col) override {
+        if (!sheet.is_own_sheet()) return {};
+        for (const ConstantCell& c : constant_cells())
+            if (c.row == row && c.col == col) return c.value;
+        return {};
+    }
+};
+
+// Our value of the formula standing in A(row); a formula that does not parse fails the test.
+Value ours(const std::string& formula, int row) {
+    const host::formula::CellPos base{row, 1};
+    auto parsed = host::formula::parse(formula, host::formula::Notation::A1, base);
+    EXPECT_TRUE(parsed.ok()) << formula << ": " << parsed.message;
+    if (!parsed.ok()) return ErrorValue::Name;
+    ConstantBook book;
+    return host::formula::evaluate(*parsed.formula, book, base);
+}
+
+std::optional<double> as_number(const std::string& field) {
+    if (field.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double d = std::strtod(field.c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return d;
+}
+
+// LibreOffice's name for an error that the commercial spreadsheet calls #NUM!.
+constexpr std::string_view kInvalidArgument = "Err:502";
+
+bool agrees(const Value& value, const std::string& theirs) {
+    if (value.is_error())
+        return theirs == host::error_text(value.error()) ||
+               (value.error() == ErrorValue::Num && theirs == kInvalidArgument);
+    if (value.is_bool()) return theirs == (value.boolean() ? "TRUE" : "FALSE");
+    if (value.is_text()) return theirs == value.text();
+    // A formula that ends in % gets a percent format, which the CSV keeps even for raw values.
+    auto n = as_number(theirs);
+    if (!n && !theirs.empty() && theirs.back() == '%') {
+        n = as_number(theirs.substr(0, theirs.size() - 1));
+        if (n) *n /= 100;
+    }
+    if (!n) return false;
+    const double scale = std::max(std::fabs(value.number()), std::fabs(*n));
+    // 1e-14 relative: the CSV's 15 digits, with room for one unit in the last.
+    return std::fabs(value.number() - *n) <= 1e-14 * scale;
+}
+
+std::string describe(const Value& v) {
+    if (v.is_error()) return std::string(host::error_text(v.error()));
+    if (v.is_bool()) return v.boolean() ? "TRUE" : "FALSE";
+    if (v.is_text()) return "\"" + v.text() + "\"";
+    if (v.is_empty()) return "(empty)";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.17g", v.number());
+    return buf;
+}
+
+std::vector<std::string> all_formulas() {
+    std::vector<std::string> formulas(std::begin(kHandPicked), std::end(kHandPicked));
+    for (std::string& f : generate_formulas(kSeed, kGenerated)) formulas.push_back(std::move(f));
+    return formulas;
+}
+
+}  // namespace
+
+TEST(FormulaGenerator, CallsEveryEngineFunctionAndOnlyFormulasThatParse) {
+    const auto engine = host::formula::supported_functions();
+    const auto generator = generated_function_names();
+    EXPECT_EQ(std::set<std::string_view>(engine.begin(), engine.end()),
+              std::set<std::string_view>(generator.begin(), generator.end()))
+        << "a function was added to the engine: teach the generator to call it";
+
+    const std::vector<std::string> formulas = generate_formulas(kSeed, kGenerated);
+    EXPECT_EQ(formulas, generate_formulas(kSeed, kGenerated)) << "the seed alone decides";
+    for (std::string_view name : engine) {
+        const std::string call = std::string(name) + "(";
+        EXPECT_TRUE(std::any_of(formulas.begin(), formulas.end(),
+                                [&](const std::string& f) { return f.find(call) != f.npos; }))
+            << name << " is never called";
+    }
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        EXPECT_TRUE(host::formula::parse(formulas[i], host::formula::Notation::A1,
+                                         {static_cast<int>(i) + 1, 1}))
+            << formulas[i];
+}
+
+TEST(LibreOfficeCsv, SplitsQuotedFields) {
+    EXPECT_EQ(csv_fields("1.5,\"a,b\",\"say \"\"hi\"\"\",,#DIV/0!\r"),
+              (std::vector<std::string>{"1.5", "a,b", "say \"hi\"", "", "#DIV/0!"}));
+}
+
+// Each case names the behaviour of the commercial spreadsheet we keep where LibreOffice differs.
+TEST(LibreOfficeDifferential, KnownDifferencesFollowTheCommercialSpreadsheet) {
+    for (const KnownDifference& d : kKnownDifferences) {
+        const Value value = ours(d.formula, 1);
+        if (d.ours.is_number() && value.is_number())
+            EXPECT_DOUBLE_EQ(value.number(), d.ours.number()) << d.formula << ": " << d.reason;
+        else
+            EXPECT_EQ(describe(value), describe(d.ours)) << d.formula << ": " << d.reason;
+    }
+}
+
+TEST(LibreOfficeDifferential, GeneratedFormulasAgreeWithLibreOffice) {
+    if (!have_soffice())
+        GTEST_SKIP() << "LibreOffice (Debian libreoffice-calc-nogui) is not installed";
+    const std::vector<std::string> formulas = all_formulas();
+    const std::vector<std::string> theirs = libreoffice_results(formulas, constant_cells());
+
+    std::ostringstream mismatches;
+    int count = 0;
+    for (std::size_t i = 0; i < formulas.size(); ++i) {
+        const Value value = ours(formulas[i], static_cast<int>(i) + 1);
+        if (agrees(value, theirs[i])) continue;
+        ++count;
+        mismatches << "\n  A" << i + 1 << " =" << formulas[i] << "\n    ours: " << describe(value)
+                   << "  LibreOffice: " << theirs[i];
+    }
+    EXPECT_EQ(count, 0) << count << " of " << formulas.size()
+                        << " formulas differ from LibreOffice:" << mismatches.str();
+}
