@@ -15,11 +15,11 @@ namespace quvero::cli {
 using ProgressMode = detail::ProgressMode;
 
 struct RecalcOptions {
-    std::filesystem::path book;
+    std::filesystem::path book{};
     // Where to save; the book itself when not given. Must name an .xlsx file.
-    std::optional<std::filesystem::path> output;
+    std::optional<std::filesystem::path> output{};
     // Only these sheets (by name, case ignored); every quantity sheet when empty.
-    std::vector<std::string> sheets;
+    std::vector<std::string> sheets{};
     // List each computed row with its formula and quantity.
     bool print = false;
     ProgressMode progress = ProgressMode::Auto;
