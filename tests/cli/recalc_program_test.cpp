@@ -1,0 +1,91 @@
+// The installed `quvero recalc`: argument parsing and exit codes through a real process, with
+// standard output and standard error kept apart.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "tests/cli/workbook_files.hpp"
+
+namespace quvero::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+class RecalcProgram : public WorkbookFiles {
+  protected:
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+    // Arguments are quoted for the shell by the caller.
+    Run Quvero(const std::string& args) {
+        const auto err_file = Path("stderr.txt");
+        const std::string command =
+            std::string(QUVERO_EXE) + " " + args + " 2>'" + err_file.string() + "'";
+        FILE* pipe = popen(command.c_str(), "r");
+        Run run{};
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+        run.code = WEXITSTATUS(pclose(pipe));
+        run.err = FileBytes(err_file);
+        return run;
+    }
+    std::string Book() {
+        return "'" +
+               WriteBook("book.xlsx", {{"安装", "tzq_suandk",
+                                        [](Worksheet& s) { Fill(s, {{"f4", "3.6*2"}}); }},
+                                       {"土建", "tzq_suantj",
+                                        [](Worksheet& s) { Fill(s, {{"f4", "1.5"}}); }}})
+                   .string() +
+               "'";
+    }
+};
+
+TEST_F(RecalcProgram, RecalculatesAndSaves) {
+    const std::string book = Book();
+    Run run = Quvero("recalc " + book);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, StartsWith("安装: installation sheet, 1 row computed, 0 summaries rebuilt\n"
+                                    "土建: civil works sheet, 1 row computed"));
+    EXPECT_EQ(run.err, "");
+    // One name per --sheet: the book after it stays the book.
+    run = Quvero("recalc --sheet 土建 " + book + " --print");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, StartsWith("土建: civil works sheet, 1 row computed, 0 summaries rebuilt\n"
+                                    "  row  item  unit  formula  quantity\n"
+                                    "    4              1.5           1.5\n"));
+}
+
+TEST_F(RecalcProgram, ExitCodes) {
+    const std::string book = Book();
+    const auto failing = WriteBook("failing.xlsx", {{"安装", "tzq_suandk", [](Worksheet& s) {
+                                                          Fill(s, {{"f5", "2*[外[内]墙]"}});
+                                                      }}});
+    const struct {
+        std::string args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {"recalc", 2, "BOOK is required"},
+        {"recalc " + book + " --bogus", 2, "--bogus"},
+        {"recalc " + book + " --progress --no-progress", 2, "excludes"},
+        {"recalc " + book + " -o out.txt", 2, "must be an .xlsx file"},
+        {"recalc " + book + " --sheet 无此表", 2, "has no sheet named \"无此表\""},
+        {"recalc '" + Path("missing.xlsx").string() + "'", 3, "missing.xlsx: file not found"},
+        {"recalc '" + failing.string() + "'", 1, "在<<第5行>>输入的公式有错，请重新输入。"},
+    };
+    for (const auto& c : cases) {
+        Run run = Quvero(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args;
+        EXPECT_THAT(run.err, HasSubstr(c.err)) << c.args;
+    }
+    Run help = Quvero("recalc --help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_THAT(help.out, HasSubstr("--sheet"));
+}
+
+}  // namespace
+}  // namespace quvero::testing
