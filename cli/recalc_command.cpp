@@ -152,10 +152,12 @@ int RecalcJob::run() {
 
 bool RecalcJob::open() {
     try {
-        book_ = &app_.open_workbook(options_.book);
+        // Absolute, so that the workbook knows its folder and saves in place.
+        book_ = &app_.open_workbook(std::filesystem::absolute(options_.book));
         return true;
     } catch (const std::exception& e) {
-        err_ << kCommand << FileProblem("cannot open", options_.book, e) << '\n';
+        err_ << kCommand << FileProblem("cannot open", std::filesystem::absolute(options_.book), e)
+             << '\n';
         return false;
     }
 }
@@ -266,13 +268,16 @@ void RecalcJob::print_engine_messages(const Worksheet& sheet) {
 int RecalcJob::save() {
     const std::filesystem::path target = options_.output.value_or(options_.book);
     try {
-        const bool saved = options_.output ? book_->save_as(*options_.output) : book_->save();
+        const bool saved = options_.output
+                               ? book_->save_as(std::filesystem::absolute(*options_.output))
+                               : book_->save();
         if (!saved) {
             err_ << kCommand << "saving " << Quoted(target) << " was cancelled\n";
             return kExitFileError;
         }
     } catch (const std::exception& e) {
-        err_ << kCommand << FileProblem("cannot save", target, e) << '\n';
+        err_ << kCommand << FileProblem("cannot save", std::filesystem::absolute(target), e)
+             << '\n';
         return kExitFileError;
     }
     out_ << "saved " << target.string() << '\n';

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds Quvero and runs the main job on the bundled example.
+# Installs the dependencies, builds Quvero and runs the main job on the bundled example: a copy
+# of examples/project.xlsx in the build folder (the committed file is never changed) is
+# recalculated and its quantities are printed.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/build.sh"
 build="${BUILD_DIR:-$here/build}"
-q="$build/cli/quvero"
-for f in "3.6*2" "(2.4*3.6+1.2)*2" "ROUND(2.675,2)" "-2^2" "SQRT(2)*PI()" "1/0"; do
-  printf '%-22s ' "$f"; "$q" eval "$f"
-done
+mkdir -p "$build/example"
+cp "$here/examples/project.xlsx" "$build/example/project.xlsx"
+cd "$build/example"
+"$build/cli/quvero" recalc project.xlsx --print

@@ -20,11 +20,12 @@ class RecalcProgram : public WorkbookFiles {
         int code;
         std::string out, err;
     };
-    // Arguments are quoted for the shell by the caller.
+    // Arguments are quoted for the shell by the caller. The program runs in the test's folder.
     Run Quvero(const std::string& args) {
         const auto err_file = Path("stderr.txt");
-        const std::string command =
-            std::string(QUVERO_EXE) + " " + args + " 2>'" + err_file.string() + "'";
+        const std::string command = "cd '" + Path("").string() + "' && " +
+                                    std::string(QUVERO_EXE) + " " + args + " 2>'" +
+                                    err_file.string() + "'";
         FILE* pipe = popen(command.c_str(), "r");
         Run run{};
         char buffer[512];
@@ -57,6 +58,18 @@ TEST_F(RecalcProgram, RecalculatesAndSaves) {
     EXPECT_THAT(run.out, StartsWith("土建: civil works sheet, 1 row computed, 0 summaries rebuilt\n"
                                     "  row  item  unit  formula  quantity\n"
                                     "    4              1.5           1.5\n"));
+}
+
+TEST_F(RecalcProgram, RelativePathsAreTakenFromTheCurrentFolder) {
+    Book();
+    Run run = Quvero("recalc book.xlsx -o out.xlsx");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("\nsaved out.xlsx\n"));
+    EXPECT_EQ(ReadBook(Path("out.xlsx")).sheet("安装").range("e4").text(), "7.2");
+    run = Quvero("recalc book.xlsx");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("\nsaved book.xlsx\n"));
+    EXPECT_EQ(ReadBook(Path("book.xlsx")).sheet("安装").range("e4").text(), "7.2");
 }
 
 TEST_F(RecalcProgram, ExitCodes) {
