@@ -9,4 +9,5 @@ build="${BUILD_DIR:-$here/build}"
 mkdir -p "$build/example"
 cp "$here/examples/project.xlsx" "$build/example/project.xlsx"
 cd "$build/example"
+echo "$ quvero recalc project.xlsx --print"
 "$build/cli/quvero" recalc project.xlsx --print
