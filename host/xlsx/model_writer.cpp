@@ -7,6 +7,7 @@
 
 #include "host/formula/formula.hpp"
 #include "host/model/application.hpp"
+#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
@@ -48,7 +49,8 @@ struct SheetWriter {
     FormulaCache& formulas;
     Worksheet& out;
     std::unordered_map<model::StyleId, int> xf_of_style;
-    std::array<int, model::kMaxColumn + 1> column_style{};       // file format per column
+    std::array<int, model::kMaxColumn + 1> column_style{};  // file format per column
+    std::array<model::StyleId, model::kMaxColumn + 1> column_style_id{};
     std::array<int, model::kMaxColumn + 1> column_style_from{};  // first row it covers
 
     int xf(model::StyleId id) {
@@ -102,21 +104,27 @@ struct SheetWriter {
         if (pos < length) rich.runs.push_back({detail::file_font(cell_font), piece(pos, length)});
     }
 
-    void add_content_cells(std::array<std::vector<int>, model::kMaxColumn + 1>& content_rows) {
-        ws.for_each_cell([&](const model::CellView& v) {
-            Cell c;
-            c.row = static_cast<std::uint32_t>(v.row);
-            c.col = static_cast<std::uint32_t>(v.column);
-            const model::StyleId id = ws.style_id(v.row, v.column);
-            const model::CellStyle& style = book.styles().get(id);
-            c.style = xf(id);
-            c.show_phonetic = v.phonetics_visible || style.show_phonetic;
-            c.value = v.value;
-            if (v.formula_r1c1) c.formula = formulas.to_a1(*v.formula_r1c1, v.row, v.column);
-            c.rich = rich_text(v, style.font);
-            content_rows[static_cast<size_t>(v.column)].push_back(v.row);
-            out.cells.push_back(std::move(c));
-        });
+    using RowsByColumn = std::array<std::vector<int>, model::kMaxColumn + 1>;
+
+    // A formatted cell without content; its file format is taken once the content cells
+    // have taken theirs, so that formats are numbered in the order of a column-by-column walk.
+    struct EmptyCell {
+        int row;
+        int col;
+        model::StyleId style;
+        bool phonetic;
+    };
+
+    void fill_content_cell(Cell& c, const model::CellView& v) {
+        c.row = static_cast<std::uint32_t>(v.row);
+        c.col = static_cast<std::uint32_t>(v.column);
+        const model::StyleId id = ws.style_id(v.row, v.column);
+        const model::CellStyle& style = book.styles().get(id);
+        c.style = xf(id);
+        c.show_phonetic = v.phonetics_visible || style.show_phonetic;
+        c.value = v.value;
+        if (v.formula_r1c1) c.formula = formulas.to_a1(*v.formula_r1c1, v.row, v.column);
+        c.rich = rich_text(v, style.font);
     }
 
     // A style that runs to the sheet's last row becomes the column's style when that takes
@@ -128,69 +136,80 @@ struct SheetWriter {
         // Visible guides are a cell attribute in the file; a column style cannot carry them.
         if (book.styles().get(last.style).show_phonetic) return;
         if (last.first_row - 1 >= model::kMaxRow - last.first_row + 1) return;
-        column_style[static_cast<size_t>(col)] = xf(last.style);
+        column_style_id[static_cast<size_t>(col)] = last.style;
         column_style_from[static_cast<size_t>(col)] = last.first_row;
     }
 
-    void add_formatted_empty_cells(
-        const std::array<std::vector<int>, model::kMaxColumn + 1>& content_rows) {
+    std::vector<EmptyCell> formatted_empty_cells(const RowsByColumn& content_rows) {
+        std::vector<EmptyCell> cells;
         for (int col = 1; col <= model::kMaxColumn; ++col) {
             const std::vector<model::StyleBand> bands = ws.style_bands(col);
             choose_column_style(col, bands);
             const int from = column_style_from[static_cast<size_t>(col)];
             const int until = from ? from - 1 : model::kMaxRow;
             const std::vector<int>& used = content_rows[static_cast<size_t>(col)];
-            bool phonetic = false;
-            auto add = [&](int row, int style) {
+            auto add = [&](int row, model::StyleId style) {
                 if (std::binary_search(used.begin(), used.end(), row)) return;
-                Cell c;
-                c.row = static_cast<std::uint32_t>(row);
-                c.col = static_cast<std::uint32_t>(col);
-                c.style = style;
-                c.show_phonetic = phonetic;
-                out.cells.push_back(std::move(c));
+                cells.push_back({row, col, style, book.styles().get(style).show_phonetic});
             };
             if (from) {
                 // Under a column style every row above it needs its own (possibly default) cell.
-                for (int row = 1; row < from; ++row) {
-                    const model::StyleId id = ws.style_id(row, col);
-                    phonetic = book.styles().get(id).show_phonetic;
-                    add(row, xf(id));
-                }
+                for (int row = 1; row < from; ++row) add(row, ws.style_id(row, col));
                 continue;
             }
             for (const model::StyleBand& band : bands) {
                 if (band.style == 0 || band.first_row > until) continue;
-                const int style = xf(band.style);
-                phonetic = book.styles().get(band.style).show_phonetic;
                 for (int row = band.first_row; row <= std::min(band.last_row, until); ++row)
-                    add(row, style);
+                    add(row, band.style);
             }
         }
+        return cells;
     }
 
+    // The file wants cells row by row; the model keeps them column by column. Every cell's
+    // place is known before any is made (a counting sort by row), so each is built where it
+    // belongs, without a second vector of a big sheet's cells or moving them afterwards.
     void add_cells() {
-        std::array<std::vector<int>, model::kMaxColumn + 1> content_rows;
-        add_content_cells(content_rows);
-        add_formatted_empty_cells(content_rows);
-        out.cells = in_row_order(std::move(out.cells));
-    }
+        RowsByColumn content_rows;
+        for (int col = 1; col <= model::kMaxColumn; ++col) {
+            const model::detail::Column& column = ws.data().column(col);
+            std::vector<int>& rows = content_rows[static_cast<size_t>(col)];
+            rows.reserve(column.size());
+            for (size_t i = 0; i < column.size(); ++i) rows.push_back(column.row_at(i));
+        }
+        const std::vector<EmptyCell> empties = formatted_empty_cells(content_rows);
 
-    // The model gives cells column by column; the file wants them row by row. A counting sort
-    // by row moves each cell once; the few cells of one row are then put in column order.
-    static std::vector<Cell> in_row_order(std::vector<Cell> cells) {
-        std::vector<size_t> starts(model::kMaxRow + 2, 0);
-        for (const Cell& c : cells) ++starts[c.row + 1];
+        std::vector<std::uint32_t> starts(model::kMaxRow + 2, 0);
+        for (const std::vector<int>& rows : content_rows)
+            for (const int row : rows) ++starts[static_cast<size_t>(row) + 1];
+        for (const EmptyCell& e : empties) ++starts[static_cast<size_t>(e.row) + 1];
         for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-        std::vector<size_t> next(starts.begin(), starts.end() - 1);
-        std::vector<Cell> sorted(cells.size());
-        for (Cell& c : cells) sorted[next[c.row]++] = std::move(c);
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        out.cells.resize(starts.back());
+
+        ws.for_each_cell([&](const model::CellView& v) {
+            fill_content_cell(out.cells[next[static_cast<size_t>(v.row)]++], v);
+        });
+        size_t e = 0;
+        for (int col = 1; col <= model::kMaxColumn; ++col) {
+            if (const model::StyleId id = column_style_id[static_cast<size_t>(col)])
+                column_style[static_cast<size_t>(col)] = xf(id);
+            for (; e < empties.size() && empties[e].col == col; ++e) {
+                Cell& c = out.cells[next[static_cast<size_t>(empties[e].row)]++];
+                c.row = static_cast<std::uint32_t>(empties[e].row);
+                c.col = static_cast<std::uint32_t>(col);
+                c.style = xf(empties[e].style);
+                c.show_phonetic = empties[e].phonetic;
+            }
+        }
+        // Rows with both content and formatted empty cells get them in column order.
         const auto by_column = [](const Cell& a, const Cell& b) { return a.col < b.col; };
-        for (size_t r = 1; r + 1 < starts.size(); ++r)
-            if (starts[r + 1] - starts[r] > 1)
-                std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(starts[r]),
-                          sorted.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]), by_column);
-        return sorted;
+        for (size_t r = 1; r + 1 < starts.size(); ++r) {
+            const auto first = out.cells.begin() + static_cast<std::ptrdiff_t>(starts[r]);
+            const auto last = out.cells.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
+            if (last - first > 1 && !std::is_sorted(first, last, by_column))
+                std::sort(first, last, by_column);
+        }
     }
 
     void add_columns() {
@@ -352,7 +371,7 @@ Document document_from_workbook(const model::Workbook& workbook, const std::stri
     const std::vector<model::Worksheet*> sheets = workbook.sheets();
     for (size_t i = 0; i < sheets.size(); ++i) {
         SheetWriter w{workbook, *sheets[i], styles, formulas, doc.sheets.emplace_back(),
-                      {},       {},         {}};
+                      {},       {},         {},     {}};
         w.write();
         if (sheets[i] == workbook.active_sheet()) doc.active_tab = static_cast<int>(i);
     }

@@ -142,7 +142,7 @@ PackageParts document_parts(Document doc) {
     w.parts.emplace_back();  // filled once every sheet has added its strings
     w.add_sheets(strings);
     w.types.overrides["xl/sharedStrings.xml"] = ctype::kSharedStrings;
-    w.parts[strings_at] = {"xl/sharedStrings.xml", strings.write()};
+    w.parts[strings_at] = {"xl/sharedStrings.xml", strings.take()};
     w.parts.insert(w.parts.begin(), {"[Content_Types].xml", write_content_types(w.types)});
     return std::move(w.parts);
 }

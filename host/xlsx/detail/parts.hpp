@@ -8,6 +8,8 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "host/xlsx/document.hpp"
@@ -96,26 +98,54 @@ struct SharedString {
 // The content of an `si` or `is` element: only the direct `t` and the `r/t` are the text; the
 // readings of `rPh` are phonetic runs, never part of the text.
 SharedString read_string_item(pugi::xml_node item);
-void write_string_item(pugi::xml_node item, const std::string& text, const RichString* rich);
 std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml);
 void write_phonetic_properties(pugi::xml_node parent, const PhoneticProperties& properties);
 PhoneticProperties read_phonetic_properties_node(pugi::xml_node node);
 
-// Collects the strings of all sheets, equal text and equal runs sharing one entry.
+// Writes `si` and `is` items as text. Each font of a run is turned into its `rPr` once and
+// reused: big sheets have tens of thousands of runs in a handful of fonts.
+class StringItemWriter {
+  public:
+    // Appends `<element>...</element>` for the text, with the runs and guides of `rich`.
+    void append(std::string& out, std::string_view element, const std::string& text,
+                const RichString* rich);
+
+  private:
+    const std::string& run_properties(const Font& font);
+    std::map<Font, std::string> fonts_;
+};
+
+// Collects the strings of all sheets, equal text and equal runs sharing one entry. The items
+// are written as they arrive; an item's own bytes are its key, so equal strings are found by
+// hashing them without keeping a second copy.
 class SharedStringTable {
   public:
     SharedStringTable();
+    SharedStringTable(const SharedStringTable&) = delete;
+    SharedStringTable& operator=(const SharedStringTable&) = delete;
     int add(const std::string& text, const RichString* rich);
-    size_t size() const { return count_; }
+    size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
-    std::string write() const;
+    // The finished part. The table is spent afterwards.
+    std::string take();
 
   private:
-    pugi::xml_document doc_;
-    pugi::xml_node sst_;
-    std::map<std::string, int> plain_;
-    std::map<std::string, int> rich_;
-    size_t count_ = 0;
+    struct Entry {
+        size_t offset = 0;  // of the item in items_
+        size_t length = 0;
+        size_t hash = 0;
+        int index = 0;
+    };
+    struct EntryHash {
+        size_t operator()(const Entry& e) const { return e.hash; }
+    };
+    struct SameItem {
+        const std::string* items;
+        bool operator()(const Entry& a, const Entry& b) const;
+    };
+    std::string items_;  // the `si` elements in index order
+    StringItemWriter writer_;
+    std::unordered_set<Entry, EntryHash, SameItem> seen_;
     size_t references_ = 0;
 };
 

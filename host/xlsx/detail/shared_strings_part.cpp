@@ -2,9 +2,11 @@
 // text runs, phonetic runs (`rPh`) and their properties (`phoneticPr`), in the schema's order
 // `t` or `r*`, then `rPh*`, then `phoneticPr`.
 #include <algorithm>
-#include <sstream>
+#include <cstring>
+#include <functional>
 
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
 namespace host::xlsx::detail {
@@ -17,11 +19,27 @@ bool needs_preserve(const std::string& text) {
     return space(text.front()) || space(text.back());
 }
 
-void write_t(pugi::xml_node parent, const std::string& text) {
-    pugi::xml_node t = parent.append_child("t");
-    if (needs_preserve(text)) t.append_attribute("xml:space") = "preserve";
-    t.text().set(escape_xstring(text).c_str());
+void append_t(std::string& out, const std::string& text) {
+    out += needs_preserve(text) ? "<t xml:space=\"preserve\">" : "<t>";
+    append_xstring(out, text);
+    out += "</t>";
 }
+
+void append_phonetic_properties(std::string& out, const PhoneticProperties& p) {
+    out += "<phoneticPr";
+    append_attr(out, "fontId", std::to_string(p.font_id));
+    append_attr(out, "type", p.type);
+    append_attr(out, "alignment", p.alignment);
+    out += "/>";
+}
+
+struct StringSink : pugi::xml_writer {
+    explicit StringSink(std::string& text) : out(text) {}
+    void write(const void* data, size_t size) override {
+        out.append(static_cast<const char*>(data), size);
+    }
+    std::string& out;
+};
 
 std::string read_t(pugi::xml_node t) { return unescape_xstring(t.text().get()); }
 
@@ -34,20 +52,36 @@ PhoneticProperties read_phonetic_properties(pugi::xml_node node) {
 }
 
 // Guides must ascend without overlapping and stay inside the text; another application's
-// importer rejects anything else.
-std::vector<PhoneticRun> ordered_guides(const RichString& rich) {
+// importer rejects anything else. Guides already in order (the usual case) are not copied.
+template <class Visit>
+void for_each_written_guide(const RichString& rich, Visit visit) {
+    if (rich.phonetics.empty()) return;
+    const std::uint32_t length = utf16_length(rich.text);
+    const auto fits = [&](const PhoneticRun& r, std::uint32_t covered) {
+        return r.start < r.end && r.end <= length && r.start >= covered;
+    };
+    std::uint32_t covered = 0;
+    bool in_order = true;
+    for (const PhoneticRun& r : rich.phonetics) {
+        if (!fits(r, covered)) {
+            in_order = false;
+            break;
+        }
+        covered = r.end;
+    }
+    if (in_order) {
+        for (const PhoneticRun& r : rich.phonetics) visit(r);
+        return;
+    }
     std::vector<PhoneticRun> runs = rich.phonetics;
     std::stable_sort(runs.begin(), runs.end(),
                      [](const PhoneticRun& a, const PhoneticRun& b) { return a.start < b.start; });
-    const std::uint32_t length = utf16_length(rich.text);
-    std::vector<PhoneticRun> kept;
-    std::uint32_t covered = 0;
+    covered = 0;
     for (const PhoneticRun& r : runs) {
-        if (r.start >= r.end || r.end > length || r.start < covered) continue;
-        kept.push_back(r);
+        if (!fits(r, covered)) continue;
+        visit(r);
         covered = r.end;
     }
-    return kept;
 }
 
 }  // namespace
@@ -64,102 +98,129 @@ PhoneticProperties read_phonetic_properties_node(pugi::xml_node node) {
 }
 
 SharedString read_string_item(pugi::xml_node item) {
-    auto rich = std::make_shared<RichString>();
+    RichString rich;
     bool plain_t = false;
     for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
         const std::string_view name = local_name(c.name());
         if (name == "t") {
-            rich->text += read_t(c);
+            rich.text += read_t(c);
             plain_t = true;
         } else if (name == "r") {
             TextRun run;
             if (pugi::xml_node rpr = child(c, "rPr")) run.font = read_font(rpr);
             run.text = read_t(child(c, "t"));
-            rich->text += run.text;
-            rich->runs.push_back(std::move(run));
+            rich.text += run.text;
+            rich.runs.push_back(std::move(run));
         } else if (name == "rPh") {
             PhoneticRun ph;
             ph.start = static_cast<std::uint32_t>(attr_int(c, "sb").value_or(0));
             ph.end = static_cast<std::uint32_t>(attr_int(c, "eb").value_or(0));
             ph.text = read_t(child(c, "t"));
-            rich->phonetics.push_back(std::move(ph));
+            rich.phonetics.push_back(std::move(ph));
         } else if (name == "phoneticPr") {
-            rich->phonetic_properties = read_phonetic_properties(c);
+            rich.phonetic_properties = read_phonetic_properties(c);
         }
     }
     // A run list mixed with a bare `t` is not valid; the text stands, the runs go.
-    if (plain_t) rich->runs.clear();
+    if (plain_t) rich.runs.clear();
     SharedString s;
-    s.text = rich->text;
-    if (!rich->runs.empty() || !rich->phonetics.empty() || rich->phonetic_properties)
-        s.rich = std::move(rich);
+    if (rich.runs.empty() && rich.phonetics.empty() && !rich.phonetic_properties) {
+        s.text = std::move(rich.text);
+        return s;
+    }
+    s.text = rich.text;
+    s.rich = std::make_shared<const RichString>(std::move(rich));
     return s;
 }
 
-void write_string_item(pugi::xml_node item, const std::string& text, const RichString* rich) {
+const std::string& StringItemWriter::run_properties(const Font& font) {
+    auto it = fonts_.find(font);
+    if (it != fonts_.end()) return it->second;
+    // Fonts are written by the one function the styles part uses too.
+    pugi::xml_document xml;
+    write_font(xml.append_child("rPr"), font, FontElement::Run);
+    std::string text;
+    StringSink sink{text};
+    xml.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return fonts_.emplace(font, std::move(text)).first->second;
+}
+
+void StringItemWriter::append(std::string& out, std::string_view element, const std::string& text,
+                              const RichString* rich) {
+    out += '<';
+    out += element;
+    out += '>';
     if (!rich || rich->runs.empty()) {
-        write_t(item, text);
+        append_t(out, text);
     } else {
         for (const TextRun& run : rich->runs) {
-            pugi::xml_node r = item.append_child("r");
-            if (run.font) write_font(r.append_child("rPr"), *run.font, FontElement::Run);
-            write_t(r, run.text);
+            out += "<r>";
+            if (run.font) out += run_properties(*run.font);
+            append_t(out, run.text);
+            out += "</r>";
         }
     }
-    if (!rich) return;
-    for (const PhoneticRun& ph : ordered_guides(*rich)) {
-        pugi::xml_node node = item.append_child("rPh");
-        node.append_attribute("sb") = ph.start;
-        node.append_attribute("eb") = ph.end;
-        write_t(node, ph.text);
+    if (rich) {
+        for_each_written_guide(*rich, [&](const PhoneticRun& ph) {
+            out += "<rPh";
+            append_attr(out, "sb", ph.start);
+            append_attr(out, "eb", ph.end);
+            out += '>';
+            append_t(out, ph.text);
+            out += "</rPh>";
+        });
+        if (rich->phonetic_properties) append_phonetic_properties(out, *rich->phonetic_properties);
     }
-    if (rich->phonetic_properties) write_phonetic_properties(item, *rich->phonetic_properties);
+    out += "</";
+    out += element;
+    out += '>';
 }
 
 std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml) {
     std::vector<SharedString> strings;
-    for (pugi::xml_node si = child(xml, "sst").first_child(); si; si = si.next_sibling())
+    const pugi::xml_node sst = child(xml, "sst");
+    if (auto unique = attr_int(sst, "uniqueCount"); unique && *unique > 0 && *unique < (1 << 24))
+        strings.reserve(static_cast<size_t>(*unique));
+    for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling())
         if (local_name(si.name()) == "si") strings.push_back(read_string_item(si));
     return strings;
 }
 
-SharedStringTable::SharedStringTable() {
-    sst_ = doc_.append_child("sst");
-    sst_.append_attribute("xmlns") = kNsMain;
+bool SharedStringTable::SameItem::operator()(const Entry& a, const Entry& b) const {
+    return a.length == b.length &&
+           std::memcmp(items->data() + a.offset, items->data() + b.offset, a.length) == 0;
 }
 
+SharedStringTable::SharedStringTable() : seen_(1024, EntryHash{}, SameItem{&items_}) {}
+
+// Equal items are equal strings: the same text, runs and guides always give the same bytes.
 int SharedStringTable::add(const std::string& text, const RichString* rich) {
     ++references_;
     const bool plain =
         !rich || (rich->runs.empty() && rich->phonetics.empty() && !rich->phonetic_properties);
-    if (plain) {
-        const auto [it, fresh] = plain_.try_emplace(text, static_cast<int>(count_));
-        if (fresh) {
-            write_string_item(sst_.append_child("si"), text, nullptr);
-            ++count_;
-        }
-        return it->second;
-    }
-    // Strings with runs are equal only when text, runs and guides are all equal.
-    pugi::xml_node si = sst_.append_child("si");
-    write_string_item(si, text, rich);
-    std::ostringstream key;
-    si.print(key, "", pugi::format_raw);
-    const auto [it, fresh] = rich_.try_emplace(key.str(), static_cast<int>(count_));
-    if (fresh)
-        ++count_;
-    else
-        sst_.remove_child(si);
-    return it->second;
+    Entry entry;
+    entry.offset = items_.size();
+    writer_.append(items_, "si", text, plain ? nullptr : rich);
+    entry.length = items_.size() - entry.offset;
+    entry.hash =
+        std::hash<std::string_view>{}(std::string_view(items_.data() + entry.offset, entry.length));
+    entry.index = static_cast<int>(seen_.size());
+    const auto [it, fresh] = seen_.insert(entry);
+    if (!fresh) items_.resize(entry.offset);
+    return it->index;
 }
 
-std::string SharedStringTable::write() const {
-    pugi::xml_node sst = sst_;
-    sst.remove_attribute("count");
-    sst.remove_attribute("uniqueCount");
-    sst.append_attribute("count") = static_cast<unsigned long long>(references_);
-    sst.append_attribute("uniqueCount") = static_cast<unsigned long long>(count_);
-    return serialise(doc_);
+std::string SharedStringTable::take() {
+    std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst";
+    append_attr(head, "xmlns", kNsMain);
+    append_attr(head, "count", references_);
+    append_attr(head, "uniqueCount", seen_.size());
+    head += '>';
+    std::string part = std::move(items_);
+    seen_.clear();
+    part.insert(0, head);
+    part += "</sst>";
+    return part;
 }
 
 }  // namespace host::xlsx::detail

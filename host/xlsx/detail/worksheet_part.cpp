@@ -7,19 +7,12 @@
 #include <stdexcept>
 
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
 namespace host::xlsx::detail {
 
 namespace {
-
-struct StringSink : pugi::xml_writer {
-    explicit StringSink(std::string& text) : out(text) {}
-    void write(const void* data, size_t size) override {
-        out.append(static_cast<const char*>(data), size);
-    }
-    std::string& out;
-};
 
 // ---------------------------------------------------------------- writing
 
@@ -84,125 +77,110 @@ void write_cols(pugi::xml_node root, const Worksheet& sheet) {
 }
 
 // sheetData is written as text rather than through the DOM: it holds nearly all of a big
-// sheet, and streaming it keeps saving fast and light. Only numbers, references and escaped
-// text go into it.
-void append_escaped(std::string& out, std::string_view text) {
-    for (const char ch : text) {
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            default:
-                out += ch;
+// sheet, and streaming it into one string keeps saving fast and light.
+struct SheetDataWriter {
+    std::string& out;
+    StringItemWriter inline_strings;
+
+    void value(const Value& v, bool has_formula, int string_index) {
+        if (v.is_number()) {
+            out += "<v>";
+            append_number(out, v.number());
+            out += "</v>";
+        } else if (v.is_bool()) {
+            out += v.boolean() ? "<v>1</v>" : "<v>0</v>";
+        } else if (v.is_error()) {
+            out += "<v>";
+            append_text(out, error_text(v.error()));
+            out += "</v>";
+        } else if (v.is_text() && has_formula) {
+            const std::string& text = v.text();
+            const bool keep_spaces = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+            out += keep_spaces ? "<v xml:space=\"preserve\">" : "<v>";
+            append_xstring(out, text);
+            out += "</v>";
+        } else if (v.is_text()) {
+            out += "<v>";
+            append_uint(out, static_cast<std::uint64_t>(string_index));
+            out += "</v>";
         }
     }
-}
 
-void append_attr(std::string& out, const char* name, std::string_view value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    out += value;
-    out += '"';
-}
-
-void append_cell(std::string& out, const Cell& cell, int string_index) {
-    const Value& v = cell.value;
-    const bool has_formula = !cell.formula.empty();
-    const bool inline_text = v.is_text() && !has_formula && string_index < 0;
-    out += "<c";
-    append_attr(out, "r", cell_ref(cell.row, cell.col));
-    if (cell.style) append_attr(out, "s", std::to_string(cell.style));
-    std::string value_text;
-    if (v.is_number()) {
-        value_text = format_number(v.number());
-    } else if (v.is_bool()) {
-        append_attr(out, "t", "b");
-        value_text = v.boolean() ? "1" : "0";
-    } else if (v.is_error()) {
-        append_attr(out, "t", "e");
-        value_text = error_text(v.error());
-    } else if (v.is_text() && has_formula) {
-        append_attr(out, "t", "str");
-        value_text = escape_xstring(v.text());
-    } else if (v.is_text()) {
-        append_attr(out, "t", inline_text ? "inlineStr" : "s");
-        if (!inline_text) value_text = std::to_string(string_index);
-    }
-    if (cell.show_phonetic) append_attr(out, "ph", "1");
-    if (!has_formula && v.is_empty()) {
-        out += "/>";
-        return;
-    }
-    out += '>';
-    if (has_formula) {
-        out += "<f>";
-        append_escaped(out, cell.formula);
-        out += "</f>";
-    }
-    if (inline_text) {
-        pugi::xml_document item;
-        write_string_item(item.append_child("is"), v.text(), cell.rich.get());
-        StringSink sink{out};
-        item.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    } else if (!v.is_empty()) {
-        const bool keep_spaces =
-            !value_text.empty() && (value_text.front() == ' ' || value_text.back() == ' ');
-        out += keep_spaces ? "<v xml:space=\"preserve\">" : "<v>";
-        append_escaped(out, value_text);
-        out += "</v>";
-    }
-    out += "</c>";
-}
-
-void append_row_start(std::string& out, std::uint32_t r, const RowInfo* info) {
-    out += "<row";
-    append_attr(out, "r", std::to_string(r));
-    if (info) {
-        if (info->style) {
-            append_attr(out, "s", std::to_string(*info->style));
-            append_attr(out, "customFormat", "1");
-        }
-        if (info->height) append_attr(out, "ht", format_number(*info->height));
-        if (info->hidden) append_attr(out, "hidden", "1");
-        if (info->custom_height) append_attr(out, "customHeight", "1");
-    }
-}
-
-// Rows appear once each, ascending; a row with a height or hidden but no cells still needs its
-// element.
-std::string sheet_data_text(const Worksheet& sheet, const std::vector<int>& string_index) {
-    std::string out;
-    out.reserve(64 + sheet.cells.size() * 40);
-    out += "<sheetData>";
-    auto info = sheet.rows.begin();
-    size_t i = 0;
-    while (i < sheet.cells.size() || info != sheet.rows.end()) {
-        const std::uint32_t next_cell_row =
-            i < sheet.cells.size() ? sheet.cells[i].row : UINT32_MAX;
-        const std::uint32_t next_info_row = info != sheet.rows.end() ? info->first : UINT32_MAX;
-        const std::uint32_t r = std::min(next_cell_row, next_info_row);
-        const RowInfo* row_info = next_info_row == r ? &info->second : nullptr;
-        if (row_info) ++info;
-        append_row_start(out, r, row_info);
-        if (i >= sheet.cells.size() || sheet.cells[i].row != r) {
+    void cell(const Cell& cell, int string_index) {
+        const Value& v = cell.value;
+        const bool has_formula = !cell.formula.empty();
+        const bool inline_text = v.is_text() && !has_formula && string_index < 0;
+        out += "<c r=\"";
+        append_cell_ref(out, cell.row, cell.col);
+        out += '"';
+        if (cell.style) append_attr(out, "s", static_cast<std::uint64_t>(cell.style));
+        if (v.is_bool())
+            out += " t=\"b\"";
+        else if (v.is_error())
+            out += " t=\"e\"";
+        else if (v.is_text())
+            out += has_formula ? " t=\"str\"" : (inline_text ? " t=\"inlineStr\"" : " t=\"s\"");
+        if (cell.show_phonetic) out += " ph=\"1\"";
+        if (!has_formula && v.is_empty()) {
             out += "/>";
-            continue;
+            return;
         }
         out += '>';
-        for (; i < sheet.cells.size() && sheet.cells[i].row == r; ++i)
-            append_cell(out, sheet.cells[i], i < string_index.size() ? string_index[i] : -1);
-        out += "</row>";
+        if (has_formula) {
+            out += "<f>";
+            append_text(out, cell.formula);
+            out += "</f>";
+        }
+        if (inline_text)
+            inline_strings.append(out, "is", v.text(), cell.rich.get());
+        else
+            value(v, has_formula, string_index);
+        out += "</c>";
     }
-    out += "</sheetData>";
-    return out;
-}
+
+    void row_start(std::uint32_t r, const RowInfo* info) {
+        out += "<row";
+        append_attr(out, "r", r);
+        if (!info) return;
+        if (info->style) {
+            append_attr(out, "s", static_cast<std::uint64_t>(*info->style));
+            out += " customFormat=\"1\"";
+        }
+        if (info->height) {
+            out += " ht=\"";
+            append_number(out, *info->height);
+            out += '"';
+        }
+        if (info->hidden) out += " hidden=\"1\"";
+        if (info->custom_height) out += " customHeight=\"1\"";
+    }
+
+    // Rows appear once each, ascending; a row with a height or hidden but no cells still needs
+    // its element.
+    void sheet_data(const Worksheet& sheet, const std::vector<int>& string_index) {
+        out += "<sheetData>";
+        auto info = sheet.rows.begin();
+        size_t i = 0;
+        while (i < sheet.cells.size() || info != sheet.rows.end()) {
+            const std::uint32_t next_cell_row =
+                i < sheet.cells.size() ? sheet.cells[i].row : UINT32_MAX;
+            const std::uint32_t next_info_row = info != sheet.rows.end() ? info->first : UINT32_MAX;
+            const std::uint32_t r = std::min(next_cell_row, next_info_row);
+            const RowInfo* row_info = next_info_row == r ? &info->second : nullptr;
+            if (row_info) ++info;
+            row_start(r, row_info);
+            if (i >= sheet.cells.size() || sheet.cells[i].row != r) {
+                out += "/>";
+                continue;
+            }
+            out += '>';
+            for (; i < sheet.cells.size() && sheet.cells[i].row == r; ++i)
+                cell(sheet.cells[i], i < string_index.size() ? string_index[i] : -1);
+            out += "</row>";
+        }
+        out += "</sheetData>";
+    }
+};
 
 void write_merges(pugi::xml_node root, const Worksheet& sheet) {
     if (sheet.merges.empty()) return;
@@ -488,10 +466,15 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
     write_page(root, sheet.page);
     if (!drawing_rel_id.empty())
         root.append_child("drawing").append_attribute("r:id") = drawing_rel_id.c_str();
-    // The placeholder is the only empty sheetData element; text never serialises to it.
-    std::string text = serialise(xml);
-    const auto at = text.find("<sheetData/>");
-    text.replace(at, 12, sheet_data_text(sheet, string_index));
+    // The placeholder is the only empty sheetData element; the cells go in its place, written
+    // straight into the part's text.
+    const std::string frame = serialise(xml);
+    const auto at = frame.find("<sheetData/>");
+    std::string text;
+    text.reserve(frame.size() + 64 + sheet.cells.size() * 40);
+    text.append(frame, 0, at);
+    SheetDataWriter{text, {}}.sheet_data(sheet, string_index);
+    text.append(frame, at + 12);
     return text;
 }
 

@@ -156,8 +156,10 @@ TEST(XlsxDocument, GuidesAreWrittenAscendingAndInsideTheText) {
     RichString r;
     r.text = "ab𠀀";  // four UTF-16 units
     r.phonetics = {{2, 4, "last"}, {0, 1, "first"}, {0, 2, "overlaps"}, {3, 5, "outside"}};
+    std::string item;
+    detail::StringItemWriter().append(item, "si", r.text, &r);
     pugi::xml_document xml;
-    detail::write_string_item(xml.append_child("si"), r.text, &r);
+    ASSERT_TRUE(xml.load_string(item.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
     const detail::SharedString back = detail::read_string_item(xml.first_child());
     ASSERT_TRUE(back.rich);
     ASSERT_EQ(back.rich->phonetics.size(), 2u);

@@ -1,0 +1,141 @@
+// Text-level XML output. Control characters never reach the text escapes: SpreadsheetML
+// strings carry them as `_xHHHH_`, and attribute values get character references.
+#include "host/xlsx/detail/xml_text.hpp"
+
+#include <charconv>
+
+namespace host::xlsx::detail {
+
+namespace {
+
+bool is_hex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// "_x" + four hex digits + "_" at `i`: text that would read back as an escape.
+bool escape_at(std::string_view text, size_t i) {
+    if (i + 7 > text.size() || text[i + 1] != 'x' || text[i + 6] != '_') return false;
+    for (size_t k = 2; k < 6; ++k)
+        if (!is_hex(text[i + k])) return false;
+    return true;
+}
+
+// Appends `text` with "&", "<" and ">" escaped, copying the runs between them whole.
+void append_plain_run(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+            case '&':
+                entity = "&amp;";
+                break;
+            case '<':
+                entity = "&lt;";
+                break;
+            case '>':
+                entity = "&gt;";
+                break;
+            default:
+                continue;
+        }
+        out.append(text.data() + start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text.data() + start, text.size() - start);
+}
+
+}  // namespace
+
+void append_text(std::string& out, std::string_view text) { append_plain_run(out, text); }
+
+void append_xstring(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        const bool control = (ch < 0x20 && ch != '\t' && ch != '\n') || ch == 0x7F;
+        const bool literal_escape = ch == '_' && escape_at(text, i);
+        if (!control && !literal_escape) continue;
+        append_plain_run(out, text.substr(start, i - start));
+        if (control) {
+            out += "_x00";
+            out += kHex[ch >> 4];
+            out += kHex[ch & 0xF];
+            out += '_';
+        } else {
+            out += "_x005F_";
+        }
+        start = i + 1;
+    }
+    append_plain_run(out, text.substr(start));
+}
+
+void append_attr(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    for (const char c : value) {
+        const auto ch = static_cast<unsigned char>(c);
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (ch < 0x20) {
+                    out += "&#";
+                    append_uint(out, ch);
+                    out += ';';
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+void append_attr(std::string& out, std::string_view name, std::uint64_t value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    append_uint(out, value);
+    out += '"';
+}
+
+void append_uint(std::string& out, std::uint64_t value) {
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, end);
+}
+
+void append_number(std::string& out, double value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::string_view text(buffer, ec == std::errc() ? static_cast<size_t>(end - buffer) : 0);
+    if (text.empty() || text == "-0")
+        out += '0';
+    else
+        out += text;
+}
+
+void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {
+    char letters[8];
+    int n = 0;
+    while (col > 0 && n < 8) {
+        letters[n++] = static_cast<char>('A' + (col - 1) % 26);
+        col = (col - 1) / 26;
+    }
+    while (n > 0) out += letters[--n];
+    append_uint(out, row);
+}
+
+}  // namespace host::xlsx::detail
