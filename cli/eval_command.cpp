@@ -12,7 +12,7 @@ namespace {
 
 // A sheet with nothing on it: every reference reads an empty cell, other sheets do not exist.
 class EmptySheet final : public host::formula::EvalContext {
-public:
+  public:
     bool has_sheet(const host::formula::SheetRef& sheet) override { return sheet.is_own_sheet(); }
     host::Value cell_value(const host::formula::SheetRef&, int, int) override { return {}; }
     void for_each_value_in(const host::formula::SheetRef&, const host::formula::CellRange&,

@@ -52,7 +52,8 @@ CLI::App* AddRecalc(CLI::App& app, RecalcArgs& args) {
                      "print each computed row: row, item, unit, formula and quantity");
     auto* always =
         recalc->add_flag("--progress", args.progress, "show the progress bar for every sheet");
-    auto* never = recalc->add_flag("--no-progress", args.no_progress, "never show the progress bar");
+    auto* never =
+        recalc->add_flag("--no-progress", args.no_progress, "never show the progress bar");
     always->excludes(never);
     return recalc;
 }

@@ -49,8 +49,7 @@ std::string Describe(const std::exception& e) {
 std::string FileProblem(std::string_view what, const std::filesystem::path& path,
                         const std::exception& e) {
     const std::string description = Describe(e);
-    if (description.starts_with(path.string() + ":"))
-        return std::string(what) + " " + description;
+    if (description.starts_with(path.string() + ":")) return std::string(what) + " " + description;
     return std::string(what) + " " + Quoted(path) + ": " + description;
 }
 
@@ -132,6 +131,7 @@ int RecalcJob::run() {
     if (book_->is_addin())
         return usage_error(Quoted(options_.book) + " is an add-in workbook, not a project");
     Worksheet* first_active = book_->active_sheet();
+    if (first_active != nullptr) print_engine_messages(*first_active);  // from opening it
     auto targets = chosen_sheets();
     if (!targets) return kExitUsage;
     if (targets->empty()) {
@@ -167,6 +167,7 @@ bool RecalcJob::open() {
 std::string RecalcJob::activate(Worksheet& sheet) {
     session_.activate(sheet);
     engine_.DetectSheetKind();
+    print_engine_messages(sheet);
     return engine_.state().SheetKind;
 }
 
@@ -194,7 +195,8 @@ std::optional<std::vector<RecalcJob::Target>> RecalcJob::named_sheets() {
         Worksheet* sheet = book_->find_sheet(name);
         if (sheet == nullptr) {
             std::string names;
-            for (Worksheet* s : book_->sheets()) names += (names.empty() ? "\"" : ", \"") + s->name() + "\"";
+            for (Worksheet* s : book_->sheets())
+                names += (names.empty() ? "\"" : ", \"") + s->name() + "\"";
             usage_error(Quoted(options_.book) + " has no sheet named \"" + name +
                         "\" (its sheets: " + names + ")");
             return std::nullopt;
@@ -217,7 +219,6 @@ std::optional<std::vector<RecalcJob::Target>> RecalcJob::named_sheets() {
 
 bool RecalcJob::recalculate(const Target& target) {
     Worksheet& sheet = *target.sheet;
-    backend_.forget();
     backend_.begin_sheet(sheet.name());
     activate(sheet);
     const bool ok = engine_.RecalculateAll(2);
@@ -239,7 +240,8 @@ int RecalcJob::count_summaries(Worksheet& sheet) const {
     std::set<int> totals;
     int last_total = 0;
     for (int row = calcbridge::kFirstDataRow; row <= *subtotals.rbegin(); ++row) {
-        if (sheet.cells(row, calcbridge::col::a).text() == calcbridge::kTotalMarker) last_total = row;
+        if (sheet.cells(row, calcbridge::col::a).text() == calcbridge::kTotalMarker)
+            last_total = row;
         if (last_total != 0 && subtotals.contains(row)) totals.insert(last_total);
     }
     return static_cast<int>(subtotals.size() + totals.size());
@@ -256,13 +258,14 @@ void RecalcJob::report(const Target& target, const Outcome& outcome) {
     }
 }
 
-// The engine's message boxes, as it worded them.
+// The engine's message boxes since the last call, as it worded them.
 void RecalcJob::print_engine_messages(const Worksheet& sheet) {
     for (const host::ui::RecordedMessage& m : backend_.messages()) {
         std::string text = m.message.prompt;
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
         err_ << sheet.name() << ": " << text << '\n';
     }
+    backend_.forget();
 }
 
 int RecalcJob::save() {

@@ -34,6 +34,8 @@ void PutTitles(Worksheet& sheet, const char* title, const char* project, Cells h
     sheet.set_column_width(7, 12);  // g: remarks
 }
 
+// The rows are laid out as the sheet shows them.
+// clang-format off
 constexpr const char* kProject = "工程名称：示例住宅楼（六层）";
 
 // Installation works: two counted pipe items and their total by name (as the totals dialog
@@ -93,6 +95,8 @@ void FillRebar(Worksheet& sheet) {
     PutRow(sheet, 10, {{"c", "Φ8"}, {"d", 0.395}, {"f", "(0.4+0.5)*2-8*0.025+2*11.9*0.008"},
                        {"g", "Z1箍筋"}, {"i", "3.6/0.2+1"}});
 }
+
+// clang-format on
 
 Worksheet& AddSheet(host::model::Workbook& book, const char* name, const char* code_name) {
     Worksheet& sheet = book.sheet_count() == 1 && book.sheet(1).name() == "Sheet1"

@@ -1,11 +1,11 @@
 // Text rendering of the engine's progress bar.
 #include "cli/detail/progress_mirror.hpp"
 
-#include "cli/detail/text_table.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+
+#include "cli/detail/text_table.hpp"
 
 namespace quvero::cli::detail {
 
@@ -30,8 +30,8 @@ void ProgressMirror::update(double value, double max) {
     if (!decided_ && value > 0) {
         // The engine sets the maximum before the first value, so the length is known here.
         decided_ = true;
-        shown_ = mode_ == ProgressMode::Always ||
-                 (mode_ == ProgressMode::Auto && max >= kLongSheetRows);
+        shown_ =
+            mode_ == ProgressMode::Always || (mode_ == ProgressMode::Auto && max >= kLongSheetRows);
     }
     if (!shown_) return;
     const int percent = static_cast<int>(std::floor(std::clamp(value / max, 0.0, 1.0) * 100));

@@ -52,11 +52,8 @@ TextTable TableFor(std::string_view kind) {
                           {"total m", Align::Right},
                           {"weight kg", Align::Right}});
     }
-    return TextTable({{"row", Align::Right},
-                      {"item"},
-                      {"unit"},
-                      {"formula"},
-                      {"quantity", Align::Right}});
+    return TextTable(
+        {{"row", Align::Right}, {"item"}, {"unit"}, {"formula"}, {"quantity", Align::Right}});
 }
 
 std::vector<std::string> ItemCells(host::model::Worksheet& sheet, std::string_view kind, int row) {

@@ -14,9 +14,9 @@ TEST(DisplayWidth, WideCharactersTakeTwoCells) {
     const struct {
         const char* text;
         std::size_t width;
-    } cases[] = {{"", 0},           {"m3", 2},          {"混凝土", 6},  {"√镀锌钢管DN25", 13},
-                 {"Φ12", 3},        {"（六层）", 8},     {"e\xCC\x81", 1},  // e + combining acute
-                 {"\xFF", 1}};                                            // broken UTF-8
+    } cases[] = {{"", 0},    {"m3", 2},       {"混凝土", 6},    {"√镀锌钢管DN25", 13},
+                 {"Φ12", 3}, {"（六层）", 8}, {"e\xCC\x81", 1},  // e + combining acute
+                 {"\xFF", 1}};                                   // broken UTF-8
     for (const auto& c : cases) EXPECT_EQ(display_width(c.text), c.width) << c.text;
 }
 
@@ -48,7 +48,7 @@ std::string Mirror(bool terminal, ProgressMode mode, std::initializer_list<Step>
 }
 
 TEST(ProgressMirror, PlainLinesEveryTenthOffATerminal) {
-    std::initializer_list<Step> steps = {{0, 2000}, {1, 2000},   {150, 2000}, {199, 2000},
+    std::initializer_list<Step> steps = {{0, 2000},   {1, 2000},    {150, 2000}, {199, 2000},
                                          {200, 2000}, {1999, 2000}, {2000, 2000}};
     EXPECT_EQ(Mirror(false, ProgressMode::Auto, steps),
               "表: 0% (row 4 of 2003)\n"
@@ -62,7 +62,8 @@ TEST(ProgressMirror, RedrawnInPlaceOnATerminalAndClearedAtTheEnd) {
     EXPECT_EQ(drawn,
               "\r表 [###############...............] 50% row 23 of 43"
               "\r表 [##############################] 100% row 43 of 43"
-              "\r" + std::string(53, ' ') + "\r");  // the widest line drawn, in terminal cells
+              "\r" +
+                  std::string(53, ' ') + "\r");  // the widest line drawn, in terminal cells
 }
 
 TEST(ProgressMirror, ShortSheetsOnlyWhenAskedFor) {

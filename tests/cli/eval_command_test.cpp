@@ -1,12 +1,12 @@
 // `quvero eval`: results as the host shows them, error values, and formulas that do not parse.
+#include "cli/eval_command.hpp"
+
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <sstream>
-#include <sys/wait.h>
 #include <string>
-
-#include "cli/eval_command.hpp"
 
 namespace {
 
@@ -17,9 +17,15 @@ struct EvalCase {
 
 TEST(EvalCommand, PrintsResultAsTheHostShowsIt) {
     const EvalCase cases[] = {
-        {"=(2.4*3.6+1.2)*2", "19.68"}, {"0.1+0.2", "0.3"},    {"-2^2", "4"},
-        {"ROUND(2.675,2)", "2.68"},    {"1/0", "#DIV/0!"},    {"\"a\"&1.50", "a1.5"},
-        {"1<2", "TRUE"},               {"NOSUCH(1)", "#NAME?"}, {"A1+1", "1"},
+        {"=(2.4*3.6+1.2)*2", "19.68"},
+        {"0.1+0.2", "0.3"},
+        {"-2^2", "4"},
+        {"ROUND(2.675,2)", "2.68"},
+        {"1/0", "#DIV/0!"},
+        {"\"a\"&1.50", "a1.5"},
+        {"1<2", "TRUE"},
+        {"NOSUCH(1)", "#NAME?"},
+        {"A1+1", "1"},
     };
     for (const auto& c : cases) {
         std::ostringstream out, err;

@@ -1,12 +1,13 @@
 // The bundled example project: the committed workbook is what its generator builds, and the
 // README's run command recalculates it without a failure.
+#include "examples/example_project.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "cli/recalc_command.hpp"
-#include "examples/example_project.hpp"
 #include "host/model/range.hpp"
 #include "tests/cli/workbook_files.hpp"
 
@@ -45,8 +46,8 @@ TEST_F(ExampleProject, RecalculatesWithoutFailures) {
     const std::string before = FileBytes(kCommitted);
     const auto out = Path("project.xlsx");
     std::ostringstream printed, errors;
-    const int code = cli::run_recalc({.book = kCommitted, .output = out, .print = true}, printed,
-                                     errors);
+    const int code =
+        cli::run_recalc({.book = kCommitted, .output = out, .print = true}, printed, errors);
     ASSERT_EQ(code, 0) << errors.str();
     EXPECT_EQ(errors.str(), "");  // no engine message at all
     EXPECT_THAT(printed.str(),

@@ -1,11 +1,12 @@
 // `quvero recalc`: quantities written and saved, the output option, sheet selection, formula
 // failures that leave the file alone, usage and file errors, and the printed listing.
+#include "cli/recalc_command.hpp"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "cli/recalc_command.hpp"
 #include "host/model/range.hpp"
 #include "tests/cli/workbook_files.hpp"
 
@@ -16,6 +17,7 @@ using cli::RecalcOptions;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// clang-format off
 void Installation(Worksheet& s) {
     Fill(s, {{"c3", "名        称"},
              {"c4", "镀锌钢管DN25"}, {"d4", "m"}, {"f4", "3.6[轴线长]*2"}, {"o4", "<L1>"},
@@ -31,6 +33,7 @@ void Civil(Worksheet& s) {
              {"a9", "$"},
              {"c10", "混凝土"}, {"d10", "m3"}, {"f10", "1"}});
 }
+// clang-format on
 
 void Rebar(Worksheet& s) {
     Fill(s, {{"c6", "Φ12"}, {"d6", 0.888}, {"h6", 2}, {"i6", "10/0.2+1"}, {"f6", "6.5"}});
@@ -66,7 +69,8 @@ TEST_F(RecalcCommand, ComputesEveryQuantitySheetAndSavesInPlace) {
               "安装: installation sheet, 3 rows computed, 0 summaries rebuilt\n"
               "土建: civil works sheet, 4 rows computed, 3 summaries rebuilt\n"
               "钢筋: rebar sheet, 1 row computed, 0 summaries rebuilt\n"
-              "saved " + file.string() + "\n");
+              "saved " +
+                  file.string() + "\n");
     EXPECT_EQ(run.err, "");
 
     Workbook& saved = ReadBook(file);
@@ -102,7 +106,8 @@ TEST_F(RecalcCommand, NamedSheetsOnly) {
     EXPECT_EQ(run.out,
               "钢筋: rebar sheet, 1 row computed, 0 summaries rebuilt\n"
               "土建: civil works sheet, 4 rows computed, 3 summaries rebuilt\n"
-              "saved " + file.string() + "\n");
+              "saved " +
+                  file.string() + "\n");
     Workbook& saved = ReadBook(file);
     EXPECT_EQ(Text(saved, "安装", "e5"), "99");  // not named: not recalculated
     EXPECT_EQ(Text(saved, "土建", "e6"), "2.5");
@@ -172,10 +177,10 @@ TEST_F(RecalcCommand, FailingFormulaExitsOneAndSavesNothing) {
 }
 
 TEST_F(RecalcCommand, EngineMessagesArePrintedAsGiven) {
-    const auto file = WriteBook("b.xlsx", {{"安装", "tzq_suandk", [](Worksheet& s) {
-                                                Fill(s, {{"f4", "3"}, {"o4", "<L1>"},
-                                                         {"f5", "<l1>*2"}});
-                                            }}});
+    const auto file =
+        WriteBook("b.xlsx", {{"安装", "tzq_suandk", [](Worksheet& s) {
+                                  Fill(s, {{"f4", "3"}, {"o4", "<L1>"}, {"f5", "<l1>*2"}});
+                              }}});
     Run run = Recalc({.book = file});
     EXPECT_EQ(run.code, cli::kExitFormulaFailed);
     EXPECT_THAT(run.err, HasSubstr("安装: 变量<l1>未找到!!\n安装: 在<<第5行>>输入的公式有错"));
@@ -208,6 +213,11 @@ TEST_F(RecalcCommand, UsageErrorsExitTwo) {
         EXPECT_THAT(run.err, HasSubstr(c.message));
     }
     EXPECT_FALSE(std::filesystem::exists(Path("out.xls")));
+    // A library package opens as a hidden add-in workbook: not a project to recalculate.
+    const auto library = WriteBook("sujuku.xla", {{"名称库", "Sheet1", nullptr}});
+    Run run = Recalc({.book = library});
+    EXPECT_EQ(run.code, cli::kExitUsage);
+    EXPECT_THAT(run.err, HasSubstr("is an add-in workbook, not a project"));
 }
 
 // Files that cannot be read or written: a message naming the file, and nothing changed.
@@ -260,7 +270,8 @@ TEST_F(RecalcCommand, PrintListsEachComputedRow) {
 }
 
 TEST_F(RecalcCommand, ProgressOfLongSheetsOnStandardError) {
-    const auto file = WriteBook("b.xlsx", {{"长表", "tzq_suandk", [](Worksheet& s) {
+    const auto file = WriteBook("b.xlsx", {{"长表", "tzq_suandk",
+                                            [](Worksheet& s) {
                                                 for (int row = 4; row <= 1100; ++row)
                                                     s.cells(row, 6).set_value("1.5*2");
                                             }},

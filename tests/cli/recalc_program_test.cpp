@@ -23,9 +23,8 @@ class RecalcProgram : public WorkbookFiles {
     // Arguments are quoted for the shell by the caller. The program runs in the test's folder.
     Run Quvero(const std::string& args) {
         const auto err_file = Path("stderr.txt");
-        const std::string command = "cd '" + Path("").string() + "' && " +
-                                    std::string(QUVERO_EXE) + " " + args + " 2>'" +
-                                    err_file.string() + "'";
+        const std::string command = "cd '" + Path("").string() + "' && " + std::string(QUVERO_EXE) +
+                                    " " + args + " 2>'" + err_file.string() + "'";
         FILE* pipe = popen(command.c_str(), "r");
         Run run{};
         char buffer[512];
@@ -37,9 +36,13 @@ class RecalcProgram : public WorkbookFiles {
     std::string Book() {
         return "'" +
                WriteBook("book.xlsx", {{"安装", "tzq_suandk",
-                                        [](Worksheet& s) { Fill(s, {{"f4", "3.6*2"}}); }},
+                                        [](Worksheet& s) {
+                                            Fill(s, {{"f4", "3.6*2"}});
+                                        }},
                                        {"土建", "tzq_suantj",
-                                        [](Worksheet& s) { Fill(s, {{"f4", "1.5"}}); }}})
+                                        [](Worksheet& s) {
+                                            Fill(s, {{"f4", "1.5"}});
+                                        }}})
                    .string() +
                "'";
     }
@@ -49,8 +52,9 @@ TEST_F(RecalcProgram, RecalculatesAndSaves) {
     const std::string book = Book();
     Run run = Quvero("recalc " + book);
     EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_THAT(run.out, StartsWith("安装: installation sheet, 1 row computed, 0 summaries rebuilt\n"
-                                    "土建: civil works sheet, 1 row computed"));
+    EXPECT_THAT(run.out,
+                StartsWith("安装: installation sheet, 1 row computed, 0 summaries rebuilt\n"
+                           "土建: civil works sheet, 1 row computed"));
     EXPECT_EQ(run.err, "");
     // One name per --sheet: the book after it stays the book.
     run = Quvero("recalc --sheet 土建 " + book + " --print");
@@ -75,8 +79,8 @@ TEST_F(RecalcProgram, RelativePathsAreTakenFromTheCurrentFolder) {
 TEST_F(RecalcProgram, ExitCodes) {
     const std::string book = Book();
     const auto failing = WriteBook("failing.xlsx", {{"安装", "tzq_suandk", [](Worksheet& s) {
-                                                          Fill(s, {{"f5", "2*[外[内]墙]"}});
-                                                      }}});
+                                                         Fill(s, {{"f5", "2*[外[内]墙]"}});
+                                                     }}});
     const struct {
         std::string args;
         int code;
