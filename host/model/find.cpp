@@ -146,6 +146,7 @@ class IndexedSearch {
                   bool match_case, std::string_view key)
         : ws_(ws),
           a_(area),
+          right_(std::min(area.right, ws.data().used_width)),
           by_columns_(order == SearchOrder::ByColumns),
           formulas_(formulas),
           match_case_(match_case),
@@ -158,9 +159,11 @@ class IndexedSearch {
     }
 
   private:
+    // Columns right of right_ hold no cells.
     std::optional<Key> by_columns(Key from, Key to, bool forward) {
-        for (int i = 0; i <= to.major - from.major; ++i) {
-            int c = forward ? from.major + i : to.major - i;
+        int last = std::min(to.major, right_);
+        for (int i = 0; i <= last - from.major; ++i) {
+            int c = forward ? from.major + i : last - i;
             int lo = c == from.major ? from.minor : a_.top,
                 hi = c == to.major ? to.minor : a_.bottom;
             if (auto row = pick(c, lo, hi, forward)) return Key{c, *row};
@@ -171,7 +174,7 @@ class IndexedSearch {
     // Every column's first row in range; the earliest (latest backward) by (row, column).
     std::optional<Key> by_rows(Key from, Key to, bool forward) {
         std::optional<Key> best;
-        for (int c = a_.left; c <= a_.right; ++c) {
+        for (int c = a_.left; c <= right_; ++c) {
             int lo = c >= from.minor ? from.major : from.major + 1,
                 hi = c <= to.minor ? to.major : to.major - 1;
             auto row = pick(c, lo, hi, forward);
@@ -216,6 +219,7 @@ class IndexedSearch {
     };
     Worksheet& ws_;
     Area a_;
+    int right_;
     bool by_columns_;
     bool formulas_;
     bool match_case_;

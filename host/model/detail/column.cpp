@@ -38,6 +38,7 @@ Cell& Column::ensure(int row) {
     std::size_t i = lower_bound(row);
     if (i < rows_.size() && rows_[i] == row) return cells_[i];
     rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(i), row);
+    if (used_width && *used_width < number) *used_width = number;
     cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(i), Cell{});
     return cells_[i];
 }

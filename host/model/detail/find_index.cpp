@@ -13,29 +13,34 @@ namespace host::model::detail {
 
 namespace {
 
-// The text Find compares for a used cell, into key; false when no whole-cell literal can match
-// it (the walk never matches a number shown in General format with a text that is not
-// number-like).
-bool compared_text(const Worksheet& ws, const Cell& cell, int row, int col, bool formulas,
-                   bool match_case, std::string& key) {
+enum class Shown { Text, GeneralNumber };
+
+// The text Find compares for a used cell, into key. A number shown in General format is only
+// turned into its text when `numbers` is set: the walk never compares it with a text that is
+// not number-like.
+Shown compared_text(const Worksheet& ws, const Cell& cell, int row, int col, bool formulas,
+                    bool match_case, bool numbers, std::string& key) {
     key.clear();
+    auto put = [&](std::string_view shown) {
+        if (match_case)
+            key.assign(shown);
+        else
+            FindPattern::fold_utf8(shown, key);
+    };
     bool constant = !formulas || !cell.has_formula();
-    bool general_number = false;
-    std::string text;
-    std::string_view shown;
     if (constant && cell.value.is_text()) {
-        shown = cell.value.text();
-    } else {
-        const std::string& format = style_at(ws, row, col).number_format;
-        general_number = constant && cell.value.is_number() && format == "General";
-        text = formulas ? formula_text(cell, row, col) : display_text(cell.value, format);
-        shown = text;
+        put(cell.value.text());
+        return Shown::Text;
     }
-    if (match_case)
-        key.assign(shown);
-    else
-        FindPattern::fold_utf8(shown, key);
-    return !general_number || FindPattern::number_like(key);
+    const std::string& format = style_at(ws, row, col).number_format;
+    bool general = constant && cell.value.is_number() && format == "General";
+    if (general && !numbers) return Shown::GeneralNumber;
+    put(formulas ? formula_text(cell, row, col) : display_text(cell.value, format));
+    return general ? Shown::GeneralNumber : Shown::Text;
+}
+
+std::size_t first_byte(std::string_view key) {
+    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
 }
 
 void insert_sorted(std::vector<int>& rows, int row) {
@@ -56,9 +61,10 @@ void set_find_index_enabled(bool on) { index_enabled = on; }
 
 void ColumnTextIndex::note(int row) {
     for (Map& map : maps_) {
-        if (!map.built) continue;
+        if (!map.built || (!map.pending.empty() && map.pending.back() == row)) continue;
         // Past the size of the index, building it again costs less than the updates.
-        if (map.pending.size() > std::max<std::size_t>(64, map.entry_of_row.size())) {
+        if (map.pending.size() >
+            std::max<std::size_t>(64, map.entry_of_row.size() + map.numbers.size())) {
             clear(map);
             continue;
         }
@@ -81,6 +87,8 @@ void ColumnTextIndex::clear(Map& map) {
     map.rows_of_text.clear();
     map.entry_of_row.clear();
     map.pending.clear();
+    map.numbers.clear();
+    map.first_bytes.reset();
     map.max_row = 0;
 }
 
@@ -92,40 +100,59 @@ void ColumnTextIndex::build(Map& map, const Worksheet& ws, int col) {
     for (std::size_t i = 0; i < column.size(); ++i) {
         const Cell& cell = column.cell_at(i);
         int row = column.row_at(i);
-        if (!cell.has_content() ||
-            !compared_text(ws, cell, row, col, map.formulas, map.match_case, key))
+        if (!cell.has_content()) continue;
+        map.max_row = row;
+        if (compared_text(ws, cell, row, col, map.formulas, map.match_case, false, key) ==
+            Shown::GeneralNumber) {
+            map.numbers.push_back(row);
             continue;
+        }
         auto entry = map.rows_of_text.try_emplace(key).first;
         entry->second.push_back(row);  // rows come in ascending order
         map.entry_of_row.emplace(row, &*entry);
-        map.max_row = row;
+        map.first_bytes.set(first_byte(key));
     }
     map.built = true;
 }
 
-void ColumnTextIndex::update_row(Map& map, const Worksheet& ws, int col, int row,
+void ColumnTextIndex::update_row(Map& map, const Worksheet& ws, int col, int row, bool key_numbers,
                                  std::string& key) {
     const Cell* cell = ws.data().column(col).find(row);
-    bool indexed = cell && cell->has_content() &&
-                   compared_text(ws, *cell, row, col, map.formulas, map.match_case, key);
+    bool used = cell && cell->has_content();
+    Shown shown =
+        used ? compared_text(ws, *cell, row, col, map.formulas, map.match_case, key_numbers, key)
+             : Shown::Text;
+    bool number_waits = used && shown == Shown::GeneralNumber && !key_numbers;
+    bool keyed = used && !number_waits && (shown == Shown::Text || FindPattern::number_like(key));
     auto old = map.entry_of_row.find(row);
     if (old != map.entry_of_row.end()) {
-        if (indexed && old->second->first == key) return;
+        if (keyed && old->second->first == key) return;
         Entries::value_type* entry = old->second;
         erase_sorted(entry->second, row);
         if (entry->second.empty()) map.rows_of_text.erase(map.rows_of_text.find(entry->first));
         map.entry_of_row.erase(old);
     }
-    if (!indexed) return;
+    if (number_waits) map.numbers.push_back(row);
+    if (!keyed) return;
     auto entry = map.rows_of_text.try_emplace(key).first;
     insert_sorted(entry->second, row);
     map.entry_of_row.emplace(row, &*entry);
+    map.first_bytes.set(first_byte(key));
 }
 
-void ColumnTextIndex::bring_up_to_date(Map& map, const Worksheet& ws, int col) {
+void ColumnTextIndex::bring_up_to_date(Map& map, const Worksheet& ws, int col, bool number_like) {
     std::string key;
-    for (int row : map.pending) update_row(map, ws, col, row, key);
+    for (int row : map.pending) update_row(map, ws, col, row, number_like, key);
     map.pending.clear();
+    if (number_like) {
+        std::vector<int> numbers;
+        numbers.swap(map.numbers);
+        for (int row : numbers) update_row(map, ws, col, row, true, key);
+    } else if (map.numbers.size() > 64 + 2 * ws.data().column(col).size()) {
+        // A row rewritten again and again is listed again and again.
+        std::sort(map.numbers.begin(), map.numbers.end());
+        map.numbers.erase(std::unique(map.numbers.begin(), map.numbers.end()), map.numbers.end());
+    }
 }
 
 const std::vector<int>* ColumnTextIndex::rows(const Worksheet& ws, int col, bool formulas,
@@ -135,9 +162,11 @@ const std::vector<int>* ColumnTextIndex::rows(const Worksheet& ws, int col, bool
         map.formulas = formulas;
         map.match_case = match_case;
         build(map, ws, col);
-    } else if (!map.pending.empty()) {
-        bring_up_to_date(map, ws, col);
     }
+    bool number_like = FindPattern::number_like(key);
+    if (!map.pending.empty() || (number_like && !map.numbers.empty()))
+        bring_up_to_date(map, ws, col, number_like);
+    if (!map.first_bytes.test(first_byte(key))) return nullptr;
     auto it = map.rows_of_text.find(key);
     return it == map.rows_of_text.end() ? nullptr : &it->second;
 }

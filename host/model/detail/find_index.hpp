@@ -9,9 +9,15 @@
 // sees the cell, its number format and its formula as they are by then) and moves them between
 // entries. Changes that move or reformat many cells at once (rows inserted or deleted above
 // indexed cells, number formats, sorts) drop the index, and the next search builds it again.
+//
+// Two shortcuts keep the common searches (reference marks, names, variable names in a column
+// of numbers) cheap: numbers shown in General format can only match number-like texts, so
+// their rows are only put under their texts when such a text is looked up; and each index
+// knows the first bytes of its texts, so a whole-sheet search skips columns at once.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -57,12 +63,17 @@ class ColumnTextIndex {
         // The entry each indexed row sits in, so that a changed row can leave it.
         std::unordered_map<int, Entries::value_type*> entry_of_row;
         std::vector<int> pending;  // rows noted since the last lookup
-        int max_row = 0;           // no indexed or pending row lies below it
+        // Rows that held a number shown in General format when last seen, not yet under
+        // their text: only a number-like text can match them.
+        std::vector<int> numbers;
+        std::bitset<256> first_bytes;  // of every text ever put in; bit 0 also for ""
+        int max_row = 0;               // no indexed, pending or number row lies below it
     };
 
     void build(Map& map, const Worksheet& ws, int col);
-    void bring_up_to_date(Map& map, const Worksheet& ws, int col);
-    void update_row(Map& map, const Worksheet& ws, int col, int row, std::string& key);
+    void bring_up_to_date(Map& map, const Worksheet& ws, int col, bool number_like);
+    void update_row(Map& map, const Worksheet& ws, int col, int row, bool key_numbers,
+                    std::string& key);
     static void clear(Map& map);
 
     std::array<Map, 4> maps_;  // by (formulas, match_case)

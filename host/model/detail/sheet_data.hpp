@@ -82,6 +82,9 @@ class Column {
     SegmentMap<StyleId> styles;
     // The sheet's count of formula cells, kept by every column of the sheet.
     int* formula_total = nullptr;
+    // The sheet's rightmost column that ever held a cell, kept by every column of the sheet.
+    int* used_width = nullptr;
+    int number = 0;  // this column's number on the sheet
 
   private:
     void recompute_last_from(std::size_t index);
@@ -109,12 +112,18 @@ struct ColumnProps {
 
 struct SheetData {
     SheetData() {
-        for (Column& c : columns) c.formula_total = &formula_count;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            columns[i].formula_total = &formula_count;
+            columns[i].used_width = &used_width;
+            columns[i].number = static_cast<int>(i);
+        }
     }
     SheetData(const SheetData&) = delete;
     SheetData& operator=(const SheetData&) = delete;
 
     int formula_count = 0;  // lets a write skip recalculation on sheets without formulas
+    // No column right of it holds a cell: whole-sheet searches stop there.
+    int used_width = 0;
     std::array<Column, kMaxColumn + 1> columns;  // index 0 unused
     SegmentMap<RowProps> rows;
     std::array<ColumnProps, kMaxColumn + 1> column_props{};
