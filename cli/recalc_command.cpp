@@ -18,7 +18,6 @@
 #include "host/model/error.hpp"
 #include "host/ui/session.hpp"
 #include "host/xlsx/workbook_io.hpp"
-#include "host/xlsx/xlsx_error.hpp"
 
 namespace quvero::cli {
 
@@ -37,8 +36,8 @@ std::string Lowercase(std::string text) {
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
-// The description of the exception in flight: host errors carry the host's own, which for file
-// errors starts with the file's path.
+// What went wrong: host errors carry the host's description, which for file errors starts with
+// the file's path.
 std::string Describe(const std::exception& e) {
     if (const auto* host_error = dynamic_cast<const host::model::HostError*>(&e))
         return host_error->description();
