@@ -142,6 +142,12 @@ std::string PackageReader::read(const std::string& part) const {
 
 namespace {
 
+// Deflate level 2: on a 60,000-row sheet (20 MB of XML) it takes 105 ms where level 6
+// takes 255 ms and level 4 140 ms, for a file 16% larger than level 6 gives (2.58 MB against
+// 2.22 MB). Level 1 is no faster and larger still. Saving is what users wait for; a few
+// hundred kilobytes are not.
+constexpr int kDeflateLevel = 2;
+
 // The finished archive as bytes. libzip writes into a memory source that we keep alive.
 std::string zip_in_memory(const std::string& target, const PackageParts& parts) {
     zip_error_t error;
@@ -166,7 +172,7 @@ std::string zip_in_memory(const std::string& target, const PackageParts& parts) 
             fail(zip_strerror(za));
         }
         const auto i = static_cast<zip_uint64_t>(index);
-        zip_set_file_compression(za, i, ZIP_CM_DEFLATE, 6);
+        zip_set_file_compression(za, i, ZIP_CM_DEFLATE, kDeflateLevel);
         // A fixed time stamp keeps the bytes of equal workbooks equal.
         zip_file_set_mtime(za, i, 315532800 + 86400, 0);
     }
