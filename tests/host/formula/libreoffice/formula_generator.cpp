@@ -18,29 +18,30 @@ namespace {
 // Number literals: small integers, decimals that are not exact in binary, halves for the
 // rounding boundaries, values stored just below a half (2.675, 1.005, 1.255), large and
 // exponent-written ones.
-const char* const kNumbers[] = {"0",     "1",      "2",     "3",     "7",      "10",   "0.5",
-                                "1.5",   "2.5",    "0.1",   "0.2",   "0.3",    "2.675", "1.005",
-                                "1.255", "0.125",  "0.045", "123.456", "1234.5", "-2.5", "-0.5",
-                                "1E+3",  "2.5E-3", "99.995", "0.285", "4.35",   "1.45"};
+const char* const kNumbers[] = {"0",     "1",      "2",      "3",       "7",      "10",    "0.5",
+                                "1.5",   "2.5",    "0.1",    "0.2",     "0.3",    "2.675", "1.005",
+                                "1.255", "0.125",  "0.045",  "123.456", "1234.5", "-2.5",  "-0.5",
+                                "1E+3",  "2.5E-3", "99.995", "0.285",   "4.35",   "1.45"};
 
 // Digits for ROUND, ROUNDUP, ROUNDDOWN and TRUNC: negative digits round left of the point,
 // fractional digits are truncated.
 const char* const kDigits[] = {"0", "1", "2", "3", "-1", "-2", "1.7", "-1.2", "4"};
 
-// Lower-case text only: LibreOffice compares text case-sensitively by default.
+// Text in both cases: comparisons ignore case.
 const char* const kNumericTexts[] = {"\"3\"", "\"2.5\"", "\"-4\"", "\"0.1\"", "\" 12 \""};
-const char* const kTexts[] = {"\"abc\"", "\"abd\"", "\"b\"", "\"\"", "\"x y\"", "\"a1\""};
+const char* const kTexts[] = {"\"abc\"", "\"ABD\"", "\"b\"", "\"\"", "\"x y\"", "\"a1\"", "\"B\""};
 
 // References to the constants of column C (absolute and relative) and to the empty column D.
 // No range reaches C9, the logical: LibreOffice counts a logical cell in a range as a number.
 const char* const kNumberRefs[] = {"$C$1", "C2", "$C$5", "$C$6", "C$8", "$D$1", "D5"};
-const char* const kRanges[] = {"$C$1:$C$2", "$C$1:$C$6", "C1:C3", "$C$5:$C$6", "$D$1:$D$3",
-                               "$C$1:$D$8"};
+const std::string kErrorRange = "$C$1:$D$8";  // holds C7, #DIV/0!
+const char* const kRanges[] = {"$C$1:$C$2", "$C$1:$C$6", "C1:C3",
+                               "$C$5:$C$6", "$D$1:$D$3", "$C$1:$D$8"};
 const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
 
-const char* const kUnaryFunctions[] = {"ABS", "ATAN",  "COS", "DEGREES", "EXP",
-                                       "INT", "LN",    "LOG10", "RADIANS", "SIGN",
-                                       "SIN", "SQRT",  "TAN", "ACOS",    "ASIN"};
+const char* const kUnaryFunctions[] = {"ABS", "ATAN", "COS",   "DEGREES", "EXP",
+                                       "INT", "LN",   "LOG10", "RADIANS", "SIGN",
+                                       "SIN", "SQRT", "TAN",   "ACOS",    "ASIN"};
 const char* const kBinaryFunctions[] = {"ATAN2", "CEILING", "FLOOR", "MOD", "POWER", "LOG"};
 const char* const kListFunctions[] = {"SUM", "AVERAGE", "MAX", "MIN", "PRODUCT", "COUNT"};
 
@@ -57,9 +58,12 @@ class Generator {
     std::string formula() {
         switch (pick(10)) {
             case 0:
-            case 1: return logical(3);
-            case 2: return text(3);
-            default: return number(3);
+            case 1:
+                return logical(3);
+            case 2:
+                return text(3);
+            default:
+                return number(3);
         }
     }
 
@@ -85,31 +89,50 @@ class Generator {
     std::string number_leaf() {
         switch (pick(12)) {
             case 0:
-            case 1: return one_of(kNumberRefs);
-            case 2: return numeric_text_ok_ ? one_of(kNumericTexts) : one_of(kNumbers);
-            case 3: return logical_ok_ ? (chance(50) ? "TRUE" : "$C$9") : "PI()";
-            case 4: return "$C$3";  // numeric text in a cell
-            case 5: return pick(4) == 0 ? "$C$7" : "PI()";  // an error value in a cell
-            default: return one_of(kNumbers);
+            case 1:
+                return one_of(kNumberRefs);
+            case 2:
+                return numeric_text_ok_ ? one_of(kNumericTexts) : one_of(kNumbers);
+            case 3:
+                return logical_ok_ ? (chance(50) ? "TRUE" : "$C$9") : "PI()";
+            case 4:
+                return "$C$3";  // numeric text in a cell
+            case 5:
+                return pick(4) == 0 ? "$C$7" : "PI()";  // an error value in a cell
+            default:
+                return one_of(kNumbers);
         }
     }
 
     std::string number(int depth) {
         if (depth <= 0) return number_leaf();
         switch (pick(14)) {
-            case 0: return number_leaf();
-            case 1: return cat({"-", number(depth - 1)});
-            case 2: return cat({number(depth - 1), "%"});
+            case 0:
+                return number_leaf();
+            case 1:
+                return negation(depth);
+            case 2:
+                return cat({number(depth - 1), "%"});
             case 3:
-            case 4: return binary(depth);
-            case 5: return cat({"(", binary(depth), ")"});
+            case 4:
+                return binary(depth);
+            case 5:
+                return cat({"(", binary(depth), ")"});
             case 6:
                 return cat({"IF(", logical(depth - 1), ",", number(depth - 1), ",",
                             number(depth - 1), ")"});
             case 7:
-            case 8: return rounding(depth);
-            default: return function_call(depth);
+            case 8:
+                return rounding(depth);
+            default:
+                return function_call(depth);
         }
+    }
+
+    // LibreOffice keeps the logical format through a minus: -TRUE is -1 shown as TRUE.
+    std::string negation(int depth) {
+        Without no_logicals(logical_ok_);
+        return cat({"-", number(depth - 1)});
     }
 
     std::string binary(int depth) {
@@ -138,41 +161,69 @@ class Generator {
 
     std::string function_call(int depth) {
         switch (pick(3)) {
-            case 0: return cat({one_of(kUnaryFunctions), "(", number(depth - 1), ")"});
-            case 1: return binary_function(depth);
-            default: return cat({one_of(kListFunctions), "(", list_args(depth), ")"});
+            case 0:
+                return unary_function(depth);
+            case 1:
+                return binary_function(depth);
+            default:
+                return cat({one_of(kListFunctions), "(", list_args(depth), ")"});
         }
     }
 
+    // SIN, COS, TAN and EXP of large arguments turn a difference in the last bit of the
+    // argument (DEGREES, FLOOR and CEILING may differ there) into one in the 13th digit: they
+    // get arguments rounded to 2 decimals, which also keeps them off the multiples of pi.
+    std::string unary_function(int depth) {
+        const std::string name = one_of(kUnaryFunctions);
+        if (name == "SIN" || name == "COS" || name == "TAN" || name == "EXP")
+            return cat({name, "(ROUND(", number(depth - 1), ",2))"});
+        return cat({name, "(", number(depth - 1), ")"});
+    }
+
     std::string binary_function(int depth) {
-        // CEILING and FLOOR of positive numbers by positive significances: with other signs or
-        // a zero significance the two differ. LOG to a base other than 1, ATAN2 off the
-        // origin, for the same reason.
-        static const char* const significances[] = {"1",   "0.5",   "2",   "0.05",
-                                                    "0.3", "1.005", "$C$1"};
+        // CEILING and FLOOR by a significance other than 0, LOG to a base other than 1 and
+        // ATAN2 off the origin: there the two differ.
+        static const char* const significances[] = {"1",   "0.5",   "2",    "0.05", "-2",
+                                                    "0.3", "1.005", "$C$1", "$C$2", "-0.5"};
         static const char* const bases[] = {"2", "10", "0.5", "3", "$C$1", "\"2\""};
         static const char* const nonzero[] = {"1", "-1", "2.5", "-0.5", "$C$2", "$C$6"};
+        static const char* const divisors[] = {"2",    "3",    "-2", "0.5",   "7",
+                                               "$C$1", "$C$2", "0",  "-0.25", "D5"};
         const std::string name = one_of(kBinaryFunctions);
         if (name == "POWER") return cat({"POWER(", power_operands(depth, ","), ")"});
         if (name == "CEILING" || name == "FLOOR")
-            return cat({name, "(ABS(", number(depth - 1), "),", one_of(significances), ")"});
+            return cat({name, "(", number(depth - 1), ",", one_of(significances), ")"});
         if (name == "LOG") {
             if (chance(40)) return cat({"LOG(", number(depth - 1), ")"});
             return cat({"LOG(", number(depth - 1), ",", one_of(bases), ")"});
         }
         if (name == "ATAN2") return cat({"ATAN2(", number(depth - 1), ",", one_of(nonzero), ")"});
+        // Divisors exact in binary: with decimal divisors LibreOffice's MOD snaps to 0 where
+        // the quotient is a hair from a whole number, and loses digits for large quotients.
+        // The dividend is rounded to 6 decimals: a small remainder of a large dividend would
+        // show a last-bit difference of the dividend (CEILING's, say) in its 14th digit.
+        if (name == "MOD")
+            return cat({"MOD(ROUND(", number(depth - 1), ",6),", one_of(divisors), ")"});
         return cat({name, "(", number(depth - 1), ",", number(depth - 1), ")"});
     }
 
     // Numeric text given directly to SUM and its kin is a number to the commercial spreadsheet
     // and an error to LibreOffice, and a logical is counted differently: neither is given.
+    // Of two errors among the arguments LibreOffice gives the last, the commercial spreadsheet
+    // the first: the range with the error cell comes alone.
     std::string list_args(int depth) {
         Without no_text(numeric_text_ok_);
         Without no_logicals(logical_ok_);
+        const std::uint32_t count = 1 + pick(4);
         std::string args;
-        for (std::uint32_t n = 1 + pick(4); n > 0; --n) {
+        for (std::uint32_t n = count; n > 0; --n) {
             if (!args.empty()) args += ",";
-            args += chance(35) ? one_of(kRanges) : number(depth - 1);
+            if (!chance(35)) {
+                args += number(depth - 1);
+                continue;
+            }
+            const std::string range = one_of(kRanges);
+            args += count > 1 && range == kErrorRange ? "$C$1:$C$6" : range;
         }
         return args;
     }
@@ -181,12 +232,17 @@ class Generator {
         if (depth <= 0 || chance(25)) return chance(50) ? one_of(kTexts) : "$C$4";
         // LibreOffice joins TRUE as "1": text joins numbers and text only.
         Without no_logicals(logical_ok_);
+        // Numbers joined to text are rounded to 4 decimals: LibreOffice writes small numbers
+        // plainly, exponents with three digits, and sometimes rounds the 15th digit the
+        // other way.
         switch (pick(3)) {
-            case 0: return cat({number(depth - 1), "&", one_of(kTexts)});
-            case 1: return cat({one_of(kTexts), "&", number(depth - 1)});
+            case 0:
+                return cat({"ROUND(", number(depth - 1), ",4)&", one_of(kTexts)});
+            case 1:
+                return cat({one_of(kTexts), "&ROUND(", number(depth - 1), ",4)"});
             default:
-                return cat({"IF(", logical(depth - 1), ",", text(depth - 1), ",", text(depth - 1),
-                            ")"});
+                return cat(
+                    {"IF(", logical(depth - 1), ",", text(depth - 1), ",", text(depth - 1), ")"});
         }
     }
 
@@ -195,12 +251,18 @@ class Generator {
         switch (pick(8)) {
             case 0:
             case 1:
-            case 2: return comparison(depth, false);
-            case 3: return comparison(depth, true);
-            case 4: return cat({"NOT(", logical(depth - 1), ")"});
-            case 5: return cat({chance(50) ? "AND(" : "OR(", logical_args(depth), ")"});
-            case 6: return cat({"(", number_to_text_comparison(depth), ")"});
-            default: return logical(0);
+            case 2:
+                return comparison(depth, false);
+            case 3:
+                return comparison(depth, true);
+            case 4:
+                return cat({"NOT(", logical(depth - 1), ")"});
+            case 5:
+                return cat({chance(50) ? "AND(" : "OR(", logical_args(depth), ")"});
+            case 6:
+                return cat({"(", number_to_text_comparison(depth), ")"});
+            default:
+                return logical(0);
         }
     }
 
@@ -235,16 +297,22 @@ class Generator {
 
 const std::vector<ConstantCell>& constant_cells() {
     static const std::vector<ConstantCell> cells = {
-        {1, 3, 2.5},   {2, 3, -3.0},  {3, 3, "7"},  {4, 3, "abc"},
-        {5, 3, 0.045}, {6, 3, 1.005}, {7, 3, host::ErrorValue::Div0},
-        {8, 3, 0.0},   {9, 3, true},
+        {1, 3, 2.5},
+        {2, 3, -3.0},
+        {3, 3, "7"},
+        {4, 3, "abc"},
+        {5, 3, 0.045},
+        {6, 3, 1.005},
+        {7, 3, host::ErrorValue::Div0},
+        {8, 3, 0.0},
+        {9, 3, true},
     };
     return cells;
 }
 
 std::vector<std::string_view> generated_function_names() {
-    std::vector<std::string_view> names = {"AND", "IF", "NOT", "OR", "PI", "ROUND", "ROUNDUP",
-                                           "ROUNDDOWN", "TRUNC"};
+    std::vector<std::string_view> names = {"AND",   "IF",      "NOT",       "OR",   "PI",
+                                           "ROUND", "ROUNDUP", "ROUNDDOWN", "TRUNC"};
     names.insert(names.end(), std::begin(kUnaryFunctions), std::end(kUnaryFunctions));
     names.insert(names.end(), std::begin(kBinaryFunctions), std::end(kBinaryFunctions));
     names.insert(names.end(), std::begin(kListFunctions), std::end(kListFunctions));

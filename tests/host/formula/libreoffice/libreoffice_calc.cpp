@@ -37,9 +37,10 @@ const char* const kProfile = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // CSV filter options: comma, double quote, UTF-8, from line 1, no column formats, language
-// en-US (1033), raw values rather than as shown, no formulas, every sheet.
+// en-US (1033), every text cell quoted, raw values rather than as shown, no formulas, every
+// sheet.
 const char* const kCsvFilter =
-    "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,false,false,false,-1";
+    "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,true,true,false,false,false,-1";
 
 // A scratch folder removed when the run ends, whatever happens.
 class ScratchDir {
@@ -113,27 +114,28 @@ bool have_soffice() {
     return run("command -v soffice >/dev/null", ignored) == 0;
 }
 
-std::vector<std::string> csv_fields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
+std::vector<CsvField> csv_fields(const std::string& line) {
+    std::vector<CsvField> fields(1);
+    bool in_quotes = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-            fields.back() += '"';
+        if (in_quotes && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back().text += '"';
             ++i;
         } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
+            in_quotes = !in_quotes;
+            fields.back().quoted = true;
+        } else if (c == ',' && !in_quotes) {
             fields.emplace_back();
         } else if (c != '\r') {
-            fields.back() += c;
+            fields.back().text += c;
         }
     }
     return fields;
 }
 
-std::vector<std::string> libreoffice_results(const std::vector<std::string>& formulas,
-                                             const std::vector<ConstantCell>& constants) {
+std::vector<CsvField> libreoffice_results(const std::vector<std::string>& formulas,
+                                          const std::vector<ConstantCell>& constants) {
     ScratchDir dir;
     const fs::path book = dir.path() / "formulas.xlsx";
     write_book(formulas, constants, book.string());
@@ -153,7 +155,7 @@ std::vector<std::string> libreoffice_results(const std::vector<std::string>& for
         throw std::runtime_error("soffice gave no CSV (exit " + std::to_string(status) +
                                  "): " + output);
 
-    std::vector<std::string> results;
+    std::vector<CsvField> results;
     std::istringstream lines(csv);
     std::string line;
     while (results.size() < formulas.size() && std::getline(lines, line))

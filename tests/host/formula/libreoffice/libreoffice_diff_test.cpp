@@ -35,35 +35,97 @@ constexpr int kGenerated = 400;
 // Cases worth having whatever the generator draws: rounding at and near halves, negative
 // digits, values stored just below a half, coercions and the error values.
 const char* const kHandPicked[] = {
-    "ROUND(2.675,2)",       "ROUND(1.005,2)",        "ROUND(-2.675,2)",
-    "ROUND(2.5,0)",         "ROUND(-2.5,0)",         "ROUND(0.5,0)",
-    "ROUND(1.45,1)",        "ROUND(0.285,2)",        "ROUND(1234.5,-1)",
-    "ROUND(-1250,-2)",      "ROUND(1249.99,-2)",     "ROUND(5,-1)",
-    "ROUND(0.1+0.2,15)",    "ROUND(1/3,2.9)",        "ROUNDUP(1.001,2)",
-    "ROUNDUP(-1.001,2)",    "ROUNDUP(1234,-2)",      "ROUNDDOWN(-1.999,1)",
-    "ROUNDDOWN(1.999,0)",   "ROUNDDOWN(1299,-2)",    "TRUNC(-2.7)",
-    "TRUNC(2.789,1)",       "INT(-2.5)",             "INT(2.5)",
-    "INT(0.3/0.1)",         "MOD(-3,2)",             "MOD(3,-2)",
-    "MOD(5.5,2)",           "MOD(1,0)",              "CEILING(2.1,0.5)",
-    "CEILING(-2.5,-2)*0+CEILING(4.35,0.05)",         "FLOOR(2.7,0.5)",
-    "FLOOR(-2.5,-2)*0+FLOOR(7,3)",                   "\"3\"+1",
-    "\"2.5\"*\"2\"",        "\"abc\"+1",             "TRUE+TRUE",
-    "\"a\"&1.5&-2",         "(0.1+0.2)&\"\"",        "1/3&\"\"",
-    "1/0",                  "SQRT(-1)",              "LN(0)",
-    "LOG(-1)",              "ACOS(2)",               "$C$7+1",
-    "\"abc\"*2",            "SUM($C$1:$C$8)",        "SUM($C$1:$C$6)",
-    "COUNT($C$1:$D$8)",     "AVERAGE($D$1:$D$3)",    "MAX($C$1:$C$6)",
-    "PRODUCT($C$1:$C$2,2)", "AND($C$9,$C$1:$C$2)",   "OR(0,FALSE)",
-    "-2^2",                 "2^-1",                  "2^3^2",
-    "-$C$2^2",              "50%*4",                 "0.1+0.2=0.3",
-    "\"abc\"=\"abc\"",      "\"abc\"<\"abd\"",       "1<\"a\"",
-    "$D$1=0",               "$D$1=\"\"",             "IF($D$1,1,2)",
-    "IF(1>2,1)",            "IF(\"true\",\"y\",\"n\")", "NOT(0)",
-    "ATAN2(1,1)",           "LOG(8,2)",              "LOG(100)",
-    "EXP(1000)",            "10^400",                "1E+300*1E+300",
-    "DEGREES(PI())",        "SIGN(-0.001)",          "ABS(-$C$1)",
-    "\"1E2\"+1",            "\" 12 \"+1",            "$C$9+1",
-    "SUM(IF(TRUE,$C$3),1)", "COUNT(IF(TRUE,$C$3))",  "SUM(IF(FALSE,1,$C$1:$C$2))",
+    "ROUND(2.675,2)",
+    "ROUND(1.005,2)",
+    "ROUND(-2.675,2)",
+    "ROUND(2.5,0)",
+    "ROUND(-2.5,0)",
+    "ROUND(0.5,0)",
+    "ROUND(1.45,1)",
+    "ROUND(0.285,2)",
+    "ROUND(1234.5,-1)",
+    "ROUND(-1250,-2)",
+    "ROUND(1249.99,-2)",
+    "ROUND(5,-1)",
+    "ROUND(0.1+0.2,15)",
+    "ROUND(1/3,2.9)",
+    "ROUNDUP(1.001,2)",
+    "ROUNDUP(-1.001,2)",
+    "ROUNDUP(1234,-2)",
+    "ROUNDDOWN(-1.999,1)",
+    "ROUNDDOWN(1.999,0)",
+    "ROUNDDOWN(1299,-2)",
+    "TRUNC(-2.7)",
+    "TRUNC(2.789,1)",
+    "INT(-2.5)",
+    "INT(2.5)",
+    "INT(0.3/0.1)",
+    "MOD(-3,2)",
+    "MOD(3,-2)",
+    "MOD(5.5,2)",
+    "MOD(1,0)",
+    "CEILING(2.1,0.5)",
+    "CEILING(4.35,0.05)",
+    "FLOOR(2.7,0.5)",
+    "FLOOR(7,3)",
+    "\"3\"+1",
+    "\"2.5\"*\"2\"",
+    "\"abc\"+1",
+    "TRUE+TRUE",
+    "\"a\"&1.5&-2",
+    "(0.1+0.2)&\"\"",
+    "1/3&\"\"",
+    "1/0",
+    "SQRT(-1)",
+    "LN(0)",
+    "LOG(-1)",
+    "ACOS(2)",
+    "$C$7+1",
+    "\"abc\"*2",
+    "SUM($C$1:$C$8)",
+    "SUM($C$1:$C$6)",
+    "COUNT($C$1:$D$8)",
+    "AVERAGE($D$1:$D$3)",
+    "MAX($C$1:$C$6)",
+    "PRODUCT($C$1:$C$2,2)",
+    "AND($C$9,$C$1:$C$2)",
+    "OR(0,FALSE)",
+    "-2^2",
+    "2^-1",
+    "2^3^2",
+    "-$C$2^2",
+    "50%*4",
+    "0.1+0.2=0.3",
+    "\"abc\"=\"ABC\"",
+    "\"abc\"<\"ABD\"",
+    "1<\"a\"",
+    "\"b\"<>\"B\"",
+    "CEILING(-2.5,2)",
+    "FLOOR(-2.5,2)",
+    "CEILING(-2.5,-2)",
+    "FLOOR(-2.5,-2)",
+    "CEILING(2.5,-2)",
+    "$D$1=0",
+    "$D$1=\"\"",
+    "IF($D$1,1,2)",
+    "IF(1>2,1)",
+    "IF(\"true\",\"y\",\"n\")",
+    "NOT(0)",
+    "ATAN2(1,1)",
+    "LOG(8,2)",
+    "LOG(100)",
+    "EXP(1000)",
+    "10^400",
+    "1E+300*1E+300",
+    "DEGREES(PI())",
+    "SIGN(-0.001)",
+    "ABS(-$C$1)",
+    "\"1E2\"+1",
+    "\" 12 \"+1",
+    "$C$9+1",
+    "SUM(IF(TRUE,$C$3),1)",
+    "COUNT(IF(TRUE,$C$3))",
+    "SUM(IF(FALSE,1,$C$1:$C$2))",
     "MIN(IF(TRUE,$C$4,1),5)",
 };
 
@@ -88,9 +150,6 @@ const KnownDifference kKnownDifferences[] = {
      "the commercial spreadsheet snaps only the outermost + or - of a formula to 0; "
      "LibreOffice snaps every one"},
     {"(0.1+0.2-0.3)", 5.551115123125783e-17, "0", "as above: parentheses defeat the snap"},
-    {"\"abc\"=\"ABC\"", true, "FALSE",
-     "LibreOffice compares text case-sensitively by default; the commercial spreadsheet does not"},
-    {"\"b\"<>\"B\"", false, "TRUE", "as above"},
     {"\"z\"<FALSE", true, "FALSE",
      "the commercial spreadsheet orders numbers, then text, then logicals; LibreOffice "
      "compares logicals as numbers"},
@@ -101,14 +160,7 @@ const KnownDifference kKnownDifferences[] = {
     {"#N/A+1/0", ErrorValue::NA, "#DIV/0!",
      "of two error operands the commercial spreadsheet gives the left one"},
     {"ATAN2(0,0)", ErrorValue::Div0, "0", "the commercial spreadsheet's documented error"},
-    {"FLOOR(1,0)", ErrorValue::Div0, "0", "the commercial spreadsheet's documented error"},
-    {"CEILING(-2.5,2)", -2.0, "Err:502",
-     "current versions of the commercial spreadsheet round a negative number with a positive "
-     "significance toward zero"},
-    {"FLOOR(-2.5,2)", -4.0, "Err:502", "as above, away from zero"},
-    {"CEILING(-2.5,-2)", -4.0, "-2",
-     "the commercial spreadsheet rounds away from zero with a negative significance"},
-    {"FLOOR(-2.5,-2)", -2.0, "-4", "as above, toward zero"},
+    {"FLOOR(1,0)", ErrorValue::Div0, "Err:502", "the commercial spreadsheet's documented error"},
     {"FLOOR(2.5,0)", ErrorValue::Div0, "Err:502", "as FLOOR(1,0)"},
     {"LOG(10,1)", ErrorValue::Div0, "Err:502",
      "the commercial spreadsheet divides by LN(1) = 0; LibreOffice calls base 1 invalid"},
@@ -121,6 +173,28 @@ const KnownDifference kKnownDifferences[] = {
     {"COUNT($C$8:$C$9)", 1.0, "2", "as above"},
     {"MAX(\"3\",1)", 3.0, "Err:504",
      "the commercial spreadsheet reads numeric text given directly to SUM, MAX and their kin"},
+    {"-TRUE", -1.0, "TRUE",
+     "the same number: LibreOffice keeps the logical format through a minus and shows -1 as "
+     "TRUE"},
+    {"\"b\"&SIN(PI())", "b1.22464679914735E-16", "b1.22464679914735E-016",
+     "numbers join text as the host shows them: two exponent digits"},
+    {"\"b\"&0.0000863781193312128", "b8.63781193312128E-05", "b0.0000863781193312128",
+     "the host writes numbers below 1E-05 with an exponent; LibreOffice writes them plainly"},
+    {"ATAN2(-0.5,-0.5)&\"\"", "-2.35619449019234", "-2.35619449019235",
+     "the stored value is -2.356194490192344837: rounded to 15 digits it ends in 4"},
+    {"SUM(0.1,0.2,-0.3)", 5.551115123125783e-17, "0",
+     "the commercial spreadsheet adds SUM's arguments in plain double arithmetic and snaps only "
+     "the + and - operators; LibreOffice sums with compensation and snaps the sum"},
+    {"MOD(3,0.1)", 0.09999999999999984, "0",
+     "we give the exact remainder of the stored numbers (3/0.1 is a hair below 30, so nearly "
+     "0.1 remains); LibreOffice snaps the quotient to 30. Not verified with the commercial "
+     "spreadsheet"},
+    {"MOD(-2.5,0.1)", 1.3877787807814457e-16, "0", "as above"},
+    {"ROUNDDOWN(COS(3.141593),3)", -0.999, "-1",
+     "COS gives -0.99999999999994, which rounds toward zero to -0.999; LibreOffice gives -1"},
+    {"MIN($C$7,LN(0))", ErrorValue::Div0, "Err:502",
+     "of several error arguments the commercial spreadsheet gives the first, LibreOffice the "
+     "last"},
 };
 // clang-format on
 
@@ -157,12 +231,15 @@ std::optional<double> as_number(const std::string& field) {
 // LibreOffice's name for an error that the commercial spreadsheet calls #NUM!.
 constexpr std::string_view kInvalidArgument = "Err:502";
 
-bool agrees(const Value& value, const std::string& theirs) {
+// Text must come quoted from the CSV, numbers and logicals unquoted; errors come either way.
+bool agrees(const Value& value, const CsvField& field) {
+    const std::string& theirs = field.text;
     if (value.is_error())
         return theirs == host::error_text(value.error()) ||
                (value.error() == ErrorValue::Num && theirs == kInvalidArgument);
+    if (value.is_text() || field.quoted)
+        return value.is_text() && field.quoted && theirs == value.text();
     if (value.is_bool()) return theirs == (value.boolean() ? "TRUE" : "FALSE");
-    if (value.is_text()) return theirs == value.text();
     // A formula that ends in % gets a percent format, which the CSV keeps even for raw values.
     auto n = as_number(theirs);
     if (!n && !theirs.empty() && theirs.back() == '%') {
@@ -171,8 +248,9 @@ bool agrees(const Value& value, const std::string& theirs) {
     }
     if (!n) return false;
     const double scale = std::max(std::fabs(value.number()), std::fabs(*n));
-    // 1e-14 relative: the CSV's 15 digits, with room for one unit in the last.
-    return std::fabs(value.number() - *n) <= 1e-14 * scale;
+    // 1e-14 relative: the CSV's 15 digits, with room for one unit in the last; it writes
+    // small numbers with at most 20 decimals.
+    return std::fabs(value.number() - *n) <= 1e-14 * scale + 1e-20;
 }
 
 std::string describe(const Value& v) {
@@ -215,8 +293,13 @@ TEST(FormulaGenerator, CallsEveryEngineFunctionAndOnlyFormulasThatParse) {
 }
 
 TEST(LibreOfficeCsv, SplitsQuotedFields) {
-    EXPECT_EQ(csv_fields("1.5,\"a,b\",\"say \"\"hi\"\"\",,#DIV/0!\r"),
-              (std::vector<std::string>{"1.5", "a,b", "say \"hi\"", "", "#DIV/0!"}));
+    EXPECT_EQ(csv_fields("1.5,\"a,b\",\"say \"\"hi\"\"\",,#DIV/0!,\"\"\r"),
+              (std::vector<CsvField>{{"1.5", false},
+                                     {"a,b", true},
+                                     {"say \"hi\"", true},
+                                     {"", false},
+                                     {"#DIV/0!", false},
+                                     {"", true}}));
 }
 
 // Each case names the behaviour of the commercial spreadsheet we keep where LibreOffice differs.
@@ -234,7 +317,7 @@ TEST(LibreOfficeDifferential, GeneratedFormulasAgreeWithLibreOffice) {
     if (!have_soffice())
         GTEST_SKIP() << "LibreOffice (Debian libreoffice-calc-nogui) is not installed";
     const std::vector<std::string> formulas = all_formulas();
-    const std::vector<std::string> theirs = libreoffice_results(formulas, constant_cells());
+    const std::vector<CsvField> theirs = libreoffice_results(formulas, constant_cells());
 
     std::ostringstream mismatches;
     int count = 0;
@@ -243,7 +326,8 @@ TEST(LibreOfficeDifferential, GeneratedFormulasAgreeWithLibreOffice) {
         if (agrees(value, theirs[i])) continue;
         ++count;
         mismatches << "\n  A" << i + 1 << " =" << formulas[i] << "\n    ours: " << describe(value)
-                   << "  LibreOffice: " << theirs[i];
+                   << "  LibreOffice: " << (theirs[i].quoted ? "\"" : "") << theirs[i].text
+                   << (theirs[i].quoted ? "\"" : "");
     }
     EXPECT_EQ(count, 0) << count << " of " << formulas.size()
                         << " formulas differ from LibreOffice:" << mismatches.str();
