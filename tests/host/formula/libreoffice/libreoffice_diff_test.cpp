@@ -6,7 +6,9 @@
 // Where LibreOffice is known to differ from the commercial spreadsheet, we follow the
 // commercial spreadsheet: those formulas are in kKnownDifferences with the reason, asserted
 // against our expected value only, and listed in docs/formula-differences.md. The generator
-// keeps clear of them (lower-case text only, small exponents, one kind per comparison).
+// keeps clear of them (no logicals in ranges, joins or comparisons, no numeric text given
+// directly to SUM and its kin, small positive exponents, decimal arguments of ill-conditioned
+// functions rounded first).
 //
 // Skipped when soffice is not installed (Debian: libreoffice-calc-nogui).
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -307,9 +309,11 @@ TEST(LibreOfficeDifferential, KnownDifferencesFollowTheCommercialSpreadsheet) {
     for (const KnownDifference& d : kKnownDifferences) {
         const Value value = ours(d.formula, 1);
         if (d.ours.is_number() && value.is_number())
-            EXPECT_DOUBLE_EQ(value.number(), d.ours.number()) << d.formula << ": " << d.reason;
+            EXPECT_DOUBLE_EQ(value.number(), d.ours.number())
+                << d.formula << " (LibreOffice: " << d.libreoffice << "): " << d.reason;
         else
-            EXPECT_EQ(describe(value), describe(d.ours)) << d.formula << ": " << d.reason;
+            EXPECT_EQ(describe(value), describe(d.ours))
+                << d.formula << " (LibreOffice: " << d.libreoffice << "): " << d.reason;
     }
 }
 
