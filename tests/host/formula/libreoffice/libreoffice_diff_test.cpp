@@ -192,6 +192,16 @@ const KnownDifference kKnownDifferences[] = {
      "0.1 remains); LibreOffice snaps the quotient to 30. Not verified with the commercial "
      "spreadsheet"},
     {"MOD(-2.5,0.1)", 1.3877787807814457e-16, "0", "as above"},
+    {"ROUNDUP(6*1.1-6,1)", 0.7, "0.6",
+     "6*1.1-6 is stored as 0.60000000000000053, 0.600000000000001 at 15 digits, which rounds "
+     "up to 0.7; LibreOffice takes values within a few units of the last bit as 0.6"},
+    {"ROUND(0.3/0.1-3,20)", -4.4409e-16, "0",
+     "only the outermost + or - snaps to 0; LibreOffice snaps the subtraction inside ROUND"},
+    {"\"$12\"+1", ErrorValue::Value, "13",
+     "we read no currency or accounting forms (\"$12\", \"(3)\") in text: they depend on "
+     "the user's locale"},
+    {"1E+15&\"\"", "1E+15", "1000000000000000",
+     "numbers join text as the host shows them: an exponent from 1E+15 on"},
     {"ROUNDDOWN(COS(3.141593),3)", -0.999, "-1",
      "COS gives -0.99999999999994, which rounds toward zero to -0.999; LibreOffice gives -1"},
     {"MIN($C$7,LN(0))", ErrorValue::Div0, "Err:502",
@@ -265,8 +275,24 @@ std::string describe(const Value& v) {
     return buf;
 }
 
+// The rounding functions over a run of multiples of decimals that are not exact in binary:
+// halves at the second decimal (k*0.005), products a hair above or below a boundary.
+std::vector<std::string> rounding_sweep() {
+    static const char* const patterns[] = {
+        "ROUND(#*0.005,2)", "ROUND(#*0.015+1,2)", "ROUND(-#*0.005,2)",  "ROUND(#/8,2)",
+        "ROUND(#*0.05,1)",  "ROUND(#*5,-1)",      "ROUNDUP(#*0.1,1)",   "ROUNDDOWN(#*0.7,1)",
+        "INT(#*0.1*10)",    "TRUNC(#*0.07*100)",  "CEILING(#*0.1,0.1)", "FLOOR(#*0.3,0.3)",
+        "MOD(#*0.5,1.5)"};
+    std::vector<std::string> formulas;
+    for (int k = 1; k <= 100; ++k)
+        for (std::string pattern : patterns)
+            formulas.push_back(pattern.replace(pattern.find('#'), 1, std::to_string(k)));
+    return formulas;
+}
+
 std::vector<std::string> all_formulas() {
     std::vector<std::string> formulas(std::begin(kHandPicked), std::end(kHandPicked));
+    for (std::string& f : rounding_sweep()) formulas.push_back(std::move(f));
     for (std::string& f : generate_formulas(kSeed, kGenerated)) formulas.push_back(std::move(f));
     return formulas;
 }
