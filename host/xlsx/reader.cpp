@@ -53,7 +53,7 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
     const std::string part = resolve_target(sheet_part, rel->target);
     if (!package.contains(part)) return;
     const auto drawing_rels = read_relationships(package, part);
-    pugi::xml_document xml;
+    XmlPart xml;
     parse_part(package, part, xml);
     read_drawing(
         xml,
@@ -69,7 +69,7 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
 
 void read_sheet(const PackageReader& package, const std::string& part,
                 const std::vector<SharedString>& strings, Worksheet& sheet) {
-    pugi::xml_document xml;
+    XmlPart xml;
     parse_part(package, part, xml);
     std::string drawing_id;
     try {
@@ -84,7 +84,7 @@ void read_sheet(const PackageReader& package, const std::string& part,
 Document read_package(const PackageReader& package) {
     if (!package.contains("[Content_Types].xml"))
         throw XlsxError(package.path(), "not a workbook (the package has no content types)");
-    pugi::xml_document types_xml;
+    XmlPart types_xml;
     parse_part(package, "[Content_Types].xml", types_xml);
     const ContentTypes types = read_content_types(types_xml);
     const std::string main = find_main_part(package);
@@ -95,19 +95,19 @@ Document read_package(const PackageReader& package) {
     Document doc;
     doc.is_addin = main_type == ctype::kAddinWorkbook;
 
-    pugi::xml_document workbook_xml;
+    XmlPart workbook_xml;
     parse_part(package, main, workbook_xml);
     const std::vector<SheetEntry> entries = read_workbook(workbook_xml, doc);
     const auto rels = read_relationships(package, main);
 
     if (const Relationship* styles = find_rel(rels, "styles")) {
-        pugi::xml_document xml;
+        XmlPart xml;
         parse_part(package, resolve_target(main, styles->target), xml);
         doc.styles = read_styles(xml);
     }
     std::vector<SharedString> strings;
     if (const Relationship* sst = find_rel(rels, "sharedStrings")) {
-        pugi::xml_document xml;
+        XmlPart xml;
         parse_part(package, resolve_target(main, sst->target), xml);
         strings = read_shared_strings(xml);
     }
@@ -129,7 +129,7 @@ Document read_package(const PackageReader& package) {
     if (const Relationship* core = find_rel(root_rels, "core-properties")) {
         const std::string part = resolve_target("", core->target);
         if (package.contains(part)) {
-            pugi::xml_document xml;
+            XmlPart xml;
             parse_part(package, part, xml);
             read_core_properties(xml, doc.properties);
         }

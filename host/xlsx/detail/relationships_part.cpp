@@ -50,7 +50,7 @@ std::vector<Relationship> read_relationships(const PackageReader& package,
     std::vector<Relationship> rels;
     const std::string part = rels_part_for(source_part);
     if (!package.contains(part)) return rels;
-    pugi::xml_document xml;
+    XmlPart xml;
     parse_part(package, part, xml);
     for (pugi::xml_node r = child(xml, "Relationships").first_child(); r; r = r.next_sibling()) {
         if (local_name(r.name()) != "Relationship") continue;

@@ -57,14 +57,14 @@ bool attr_bool(pugi::xml_node node, std::string_view local, bool fallback) {
     return v == "1" || v == "true" || v == "on";
 }
 
-void parse_part(const PackageReader& package, const std::string& part, pugi::xml_document& doc) {
-    const std::string bytes = package.read(part);
+void parse_part(const PackageReader& package, const std::string& part, XmlPart& xml) {
+    xml.bytes = package.read(part);
     // Whitespace-only text matters: a cell whose text is one space is a space. The text of an
     // element is kept in the element itself rather than in a node of its own: a big sheet has a
     // text for nearly every cell, and the tree is a third smaller that way. Readers take text
     // through text(), which finds it either way.
-    const pugi::xml_parse_result result = doc.load_buffer(
-        bytes.data(), bytes.size(),
+    const pugi::xml_parse_result result = xml.load_buffer_inplace(
+        xml.bytes.data(), xml.bytes.size(),
         pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
         pugi::encoding_auto);
     if (!result)

@@ -38,8 +38,13 @@ std::optional<double> attr_double(pugi::xml_node node, std::string_view local);
 // "1", "true" are true; "0", "false" are false; absent gives `fallback`.
 bool attr_bool(pugi::xml_node node, std::string_view local, bool fallback = false);
 
+// A parsed part together with its bytes: the tree points into them rather than holding a
+// copy, which for a big sheet saves as much memory as the part is long.
+struct XmlPart : pugi::xml_document {
+    std::string bytes;
+};
 // The part parsed, or XlsxError naming the package and the part.
-void parse_part(const PackageReader& package, const std::string& part, pugi::xml_document& doc);
+void parse_part(const PackageReader& package, const std::string& part, XmlPart& xml);
 // The document serialised with the standalone declaration that other applications expect.
 std::string serialise(const pugi::xml_document& doc);
 
