@@ -84,6 +84,15 @@ TEST_F(RecalcCommand, ComputesEveryQuantitySheetAndSavesInPlace) {
     EXPECT_EQ(Text(saved, "土建", "f4"), "混凝土=4.75m3\n模板=8.00m2");
     EXPECT_EQ(Text(saved, "钢筋", "i6"), "10/0.2+1=51");
     EXPECT_EQ(Text(saved, "钢筋", "l6"), "588.7");
+    // What the engine draws survives the file: the variable's value over its reference, the
+    // green fill of quantities, the rows' font.
+    Worksheet& installation = saved.sheet("安装");
+    EXPECT_EQ(installation.range("f5").phonetics(),
+              (std::vector<host::model::PhoneticRun>{{1, 4, "7.2"}}));
+    auto fills = installation.range("e5").format_conditions();
+    ASSERT_EQ(fills.count(), 1);
+    EXPECT_EQ(fills.interior_color_index(1), 4);
+    EXPECT_EQ(installation.range("a4").font().name(), "宋体");
     EXPECT_EQ(saved.sheet("说明").range("o3").text(), "");  // plain sheets are left alone
     EXPECT_EQ(saved.active_sheet()->name(), "安装");        // as it was when opened
 }
