@@ -25,6 +25,9 @@ class SegmentMap {
     // Replaces the value of every row in [first, last] by change(old value).
     template <class F>
     void transform(int first, int last, F&& change) {
+        // Formatting rows again as they already are (a recalculation colours every row) must
+        // not split and merge runs: that moves every run below, in each column.
+        if (unchanged_by(first, last, change)) return;
         std::size_t i = split(first);
         std::size_t end = last < kMaxRow ? split(last + 1) : segs_.size();
         for (std::size_t j = i; j < end; ++j) segs_[j].value = change(segs_[j].value);
@@ -75,6 +78,12 @@ class SegmentMap {
     const T& fill() const { return fill_; }
 
   private:
+    template <class F>
+    bool unchanged_by(int first, int last, F& change) const {
+        for (std::size_t i = index_of(first); i < segs_.size() && segs_[i].start <= last; ++i)
+            if (!(change(segs_[i].value) == segs_[i].value)) return false;
+        return true;
+    }
     std::size_t index_of(int row) const {
         auto it = std::upper_bound(segs_.begin(), segs_.end(), row,
                                    [](int r, const Segment& s) { return r < s.start; });
