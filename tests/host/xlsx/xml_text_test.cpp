@@ -1,0 +1,135 @@
+// The text-level writers of big parts: escapes that read back to the same text, references and
+// numbers as the tree writer's helpers give them, the shared string table as a whole part, and
+// cells of a sheet in row and column order when content and formatted empty cells share rows.
+#include "host/xlsx/detail/xml_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <pugixml.hpp>
+
+#include "host/model/model.hpp"
+#include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_util.hpp"
+#include "host/xlsx/model_io.hpp"
+
+using namespace host::xlsx;
+
+namespace {
+
+// `<t>` + text + `</t>` parsed as the reader parses parts, and the text taken back.
+std::string read_back_text(const std::string& escaped) {
+    const std::string xml = "<t>" + escaped + "</t>";
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(xml.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single))
+        << xml;
+    return detail::unescape_xstring(doc.first_child().text().get());
+}
+
+}  // namespace
+
+TEST(XlsxXmlText, StringsReadBackUnchanged) {
+    struct Case {
+        std::string text;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"<V1>*0.24+&1&", "&lt;V1&gt;*0.24+&amp;1&amp;"},
+        {"a\rb", "a_x000D_b"},
+        {std::string("nul\0end", 7), "nul_x0000_end"},
+        {"\x7f", "_x007F_"},
+        {"x_x0041_y", "x_x005F_x0041_y"},
+        {"_x12_ and _x123G_", "_x12_ and _x123G_"},
+        {"tab\tline\n√管道 𠀀", "tab\tline\n√管道 𠀀"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "kept";
+        detail::append_xstring(out, c.text);
+        EXPECT_EQ(out, std::string("kept") + c.written);
+        EXPECT_EQ(read_back_text(out.substr(4)), c.text) << c.written;
+    }
+}
+
+TEST(XlsxXmlText, AttributeValuesReadBackUnchanged) {
+    for (const std::string value : {"宋体", "a\"b'c", "<&>", "tab\there", ""}) {
+        std::string xml = "<e";
+        detail::append_attr(xml, "val", value);
+        xml += "/>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(xml.c_str())) << xml;
+        EXPECT_EQ(std::string(doc.first_child().attribute("val").value()), value) << xml;
+    }
+}
+
+TEST(XlsxXmlText, ReferencesAndNumbersMatchTheirTreeWriterForms) {
+    const std::pair<std::uint32_t, std::uint32_t> refs[] = {
+        {1, 1}, {9, 26}, {10, 27}, {65536, 256}, {1048576, 16384}, {123, 702}, {124, 703}};
+    for (const auto& [row, col] : refs) {
+        std::string out;
+        detail::append_cell_ref(out, row, col);
+        EXPECT_EQ(out, detail::cell_ref(row, col));
+    }
+    const double numbers[] = {
+        0.1, -0.0, 7.2, 1e21, -1234.5678e-3, 5e-324, std::numeric_limits<double>::max()};
+    for (const double n : numbers) {
+        std::string out;
+        detail::append_number(out, n);
+        EXPECT_EQ(out, detail::format_number(n));
+        EXPECT_EQ(detail::parse_number(out), n == 0 ? 0.0 : n);
+    }
+}
+
+TEST(XlsxXmlText, SharedStringTableIsAWholePartInIndexOrder) {
+    detail::SharedStringTable table;
+    RichString guided;
+    guided.text = "<V0>*0.24";
+    guided.phonetics = {{0, 4, "7.2"}};
+    guided.phonetic_properties = PhoneticProperties{1, "noConversion", "left"};
+    const int a = table.add("轴线 & 管道", nullptr);
+    const int b = table.add(guided.text, &guided);
+    const int c = table.add(" spaced ", nullptr);
+    EXPECT_EQ(table.add("轴线 & 管道", nullptr), a);
+    EXPECT_EQ(table.add(guided.text, &guided), b);
+    EXPECT_EQ(std::vector<int>({a, b, c}), std::vector<int>({0, 1, 2}));
+
+    const std::string part = table.take();
+    EXPECT_NE(part.find("count=\"5\" uniqueCount=\"3\""), std::string::npos) << part;
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(part.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    const std::vector<detail::SharedString> strings = detail::read_shared_strings(xml);
+    ASSERT_EQ(strings.size(), 3u);
+    EXPECT_EQ(strings[0].text, "轴线 & 管道");
+    EXPECT_FALSE(strings[0].rich);
+    ASSERT_TRUE(strings[1].rich);
+    EXPECT_EQ(*strings[1].rich, guided);
+    EXPECT_EQ(strings[2].text, " spaced ");
+}
+
+TEST(XlsxXmlText, CellsOfASheetComeInRowThenColumnOrder) {
+    host::model::Application app;
+    host::model::Workbook& book = app.add_workbook();
+    host::model::Worksheet& ws = book.sheet(1);
+    // Formatted empty cells on both sides of content, in rows that have both and rows that
+    // have only one kind; content far down and far right.
+    ws.range("A1:D2").set_interior_color_index(6);
+    ws.cells(1, 2).set_value("b1");
+    ws.cells(2, 4).set_value(4.0);
+    ws.cells(3, 1).set_value("a3");
+    ws.cells(1, 200).set_value(1.0);
+    ws.cells(60000, 3).set_value("far");
+    const Document doc = document_from_workbook(book, "2026-12-15T03:00:00Z", false);
+    const std::vector<Cell>& cells = doc.sheets[0].cells;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> order;
+    for (const Cell& c : cells) order.emplace_back(c.row, c.col);
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected = {
+        {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 200},  {2, 1},
+        {2, 2}, {2, 3}, {2, 4}, {3, 1}, {60000, 3}};
+    EXPECT_EQ(order, expected);
+    ASSERT_EQ(cells.size(), expected.size());
+    EXPECT_EQ(cells[1].value, host::Value("b1"));
+    EXPECT_EQ(cells[8].value, host::Value(4.0));
+    EXPECT_NE(cells[0].style, 0);
+    EXPECT_EQ(cells[0].style, cells[1].style);
+    EXPECT_EQ(cells[9].style, 0);
+}
