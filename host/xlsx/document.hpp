@@ -144,18 +144,19 @@ struct RichString {
     friend bool operator==(const RichString&, const RichString&) = default;
 };
 
+// Big sheets hold hundreds of thousands of these between the file and the object model, so the
+// members are laid out without padding holes and nothing is kept that no reader uses.
 struct Cell {
-    std::uint32_t row = 0;                   // 1-based
-    std::uint32_t col = 0;                   // 1-based
-    int style = 0;                           // index into cell_xfs
+    std::uint32_t row = 0;  // 1-based
+    std::uint32_t col = 0;  // 1-based
+    int style = 0;          // index into cell_xfs
+    // Shared formulas as read: the cells of one group have the same index; only the first holds
+    // the text, written relative to itself.
+    int shared_index = -1;
     bool show_phonetic = false;              // the `ph` attribute: phonetic guides visible
     Value value;                             // the literal, or a formula's cached result
     std::shared_ptr<const RichString> rich;  // only for text with runs or guides
     std::string formula;                     // A1 notation without "="; empty: none
-    // Shared formulas as read: the cells of one group have the same index; only the first
-    // (the one with `shared_ref`) holds the text, written relative to itself.
-    int shared_index = -1;
-    std::string shared_ref;
 };
 
 struct ColumnInfo {

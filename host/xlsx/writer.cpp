@@ -81,7 +81,23 @@ struct Writer {
         return sheet_rels.back().id;
     }
 
+    // An upper bound, roughly, of the shared string part: each string with its runs, guides
+    // and escapes, as if none were shared.
+    size_t string_bytes() const {
+        size_t bytes = 0;
+        for (const Worksheet& sheet : doc.sheets)
+            for (const Cell& cell : sheet.cells) {
+                if (!cell.value.is_text() || !cell.formula.empty()) continue;
+                bytes += 2 * cell.value.text().size() + 32;
+                if (!cell.rich) continue;
+                bytes += 2 * cell.rich->text.size() + 128 * cell.rich->runs.size() + 64;
+                for (const PhoneticRun& p : cell.rich->phonetics) bytes += 2 * p.text.size() + 48;
+            }
+        return bytes;
+    }
+
     void add_sheets(SharedStringTable& strings) {
+        strings.reserve(string_bytes());
         size_t drawings = 0;
         for (size_t i = 0; i < doc.sheets.size(); ++i) {
             Worksheet& sheet = doc.sheets[i];

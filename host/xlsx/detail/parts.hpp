@@ -124,6 +124,9 @@ class SharedStringTable {
     SharedStringTable(const SharedStringTable&) = delete;
     SharedStringTable& operator=(const SharedStringTable&) = delete;
     int add(const std::string& text, const RichString* rich);
+    // Room for items of about this many bytes. Generous is cheap: memory reserved but never
+    // written costs nothing, while growing a big part copies it.
+    void reserve(size_t bytes) { items_.reserve(bytes); }
     size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
     // The finished part. The table is spent afterwards.

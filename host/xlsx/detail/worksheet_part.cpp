@@ -308,10 +308,8 @@ void read_cell_value(const CellNodes& n, const std::vector<SharedString>& string
 
 void read_formula(pugi::xml_node f, Cell& cell) {
     cell.formula = f.text().get();
-    if (attr_text(f, "t") == "shared") {
+    if (attr_text(f, "t") == "shared")
         cell.shared_index = static_cast<int>(attr_int(f, "si").value_or(-1));
-        if (!cell.formula.empty()) cell.shared_ref = attr_text(f, "ref");
-    }
 }
 
 void read_row(pugi::xml_node row, std::uint32_t r, const std::vector<SharedString>& strings,
@@ -470,8 +468,10 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
     // straight into the part's text.
     const std::string frame = serialise(xml);
     const auto at = frame.find("<sheetData/>");
+    // Reserved generously: pages never written cost nothing, while outgrowing the reservation
+    // would copy the whole text.
     std::string text;
-    text.reserve(frame.size() + 64 + sheet.cells.size() * 40);
+    text.reserve(frame.size() + 64 + sheet.cells.size() * 96);
     text.append(frame, 0, at);
     SheetDataWriter{text, {}}.sheet_data(sheet, string_index);
     text.append(frame, at + 12);
