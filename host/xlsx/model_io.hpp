@@ -14,7 +14,8 @@ Document document_from_workbook(const model::Workbook& workbook, const std::stri
                                 bool as_addin);
 
 // Fills a fresh workbook (one without sheets) from the document. Throws HostError for content
-// the object model refuses (a sheet name it does not accept).
-void fill_workbook(const Document& doc, model::Workbook& into);
+// the object model refuses (a sheet name it does not accept). Taken by value: the cells' values
+// move into the workbook, and each sheet's cells are let go once loaded.
+void fill_workbook(Document doc, model::Workbook& into);
 
 }  // namespace host::xlsx

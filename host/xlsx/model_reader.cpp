@@ -38,7 +38,7 @@ model::Area area_of(const CellRange& r) {
 
 struct SheetReader {
     const Document& doc;
-    const Worksheet& in;
+    Worksheet& in;  // its cells are moved into the sheet and then let go
     model::Workbook& book;
     model::Worksheet& ws;
     std::map<std::pair<int, bool>, model::StyleId> style_of_xf;
@@ -85,17 +85,19 @@ struct SheetReader {
                 {static_cast<int>(p.start) + 1, static_cast<int>(p.end - p.start), p.text});
     }
 
-    void load_cell(const Cell& c) {
+    void load_cell(Cell& c) {
         model::detail::Column& column = ws.data().column(static_cast<int>(c.col));
         const int row = static_cast<int>(c.row);
         model::detail::Cell& cell = column.ensure(row);
-        cell.value = c.value;
+        const bool has_result = !c.value.is_empty();
+        const bool rich_text = c.rich && c.value.is_text();
+        cell.value = std::move(c.value);
         if (!c.formula.empty() || c.shared_index >= 0)
             if (auto f = parse(c)) {
                 cell.ensure_extra().formula = std::move(f);
-                if (c.value.is_empty()) uncomputed.push_back({&ws, row, static_cast<int>(c.col)});
+                if (!has_result) uncomputed.push_back({&ws, row, static_cast<int>(c.col)});
             }
-        if (c.rich && c.value.is_text()) {
+        if (rich_text) {
             const model::Font& font =
                 book.styles().get(ws.style_id(row, static_cast<int>(c.col))).font;
             apply_runs(*c.rich, font, cell.ensure_extra());
@@ -241,10 +243,11 @@ struct SheetReader {
         load_columns();
         load_rows();
         load_cell_styles();
-        for (const Cell& c : in.cells)
+        for (Cell& c : in.cells)
             if (on_sheet(c.row, c.col) &&
                 (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0))
                 load_cell(c);
+        std::vector<Cell>().swap(in.cells);  // the sheet has them now
         load_merges_and_formats();
         load_page_setup();
         load_drawing();
@@ -284,9 +287,9 @@ void restore_selections(const Document& doc, model::Workbook& book) {
 
 }  // namespace
 
-void fill_workbook(const Document& doc, model::Workbook& book) {
+void fill_workbook(Document doc, model::Workbook& book) {
     std::vector<model::detail::FormulaSite> uncomputed;
-    for (const Worksheet& in : doc.sheets) {
+    for (Worksheet& in : doc.sheets) {
         model::Worksheet& ws = book.add_sheet(in.name);
         SheetReader{doc, in, book, ws, {}, {}, uncomputed}.load();
     }

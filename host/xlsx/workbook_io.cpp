@@ -45,7 +45,7 @@ void XlsxWorkbookIO::read(const std::filesystem::path& file, model::Workbook& in
     }
     if (is_addin_name(file)) doc.is_addin = true;
     try {
-        fill_workbook(doc, into);
+        fill_workbook(std::move(doc), into);
     } catch (const model::HostError& e) {
         throw model::HostError(e.number(), file.string() + ": " + e.description());
     }
