@@ -2,7 +2,8 @@
 // merges, hidden rows and columns, sizes, auto-fit, geometry and selection.
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <string_view>
+#include <vector>
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
@@ -251,30 +252,48 @@ void Range::set_row_height(double height) const {
     workbook().mark_changed();
 }
 
+namespace {
+
+// Lines a used cell shows: only a text, or a number under a format with literal text, can
+// show more than one, so most numbers need no formatting here.
+double lines_shown(const detail::Cell& cell, const std::string& format) {
+    auto lines = [](std::string_view shown) {
+        return 1 + static_cast<double>(std::count(shown.begin(), shown.end(), '\n'));
+    };
+    if (cell.value.is_text()) return lines(cell.value.text());
+    if (!cell.value.is_number() || format == "General" || format == "@" || format.empty()) return 1;
+    return lines(detail::display_text(cell.value, format));
+}
+
+}  // namespace
+
 void Range::autofit_rows() const {
     // Rows of the range go back to the default height; rows with text then get the height
     // of their tallest text. Merged cells do not count, as in the host.
-    std::map<int, double> tallest;
-    const auto& merges = sheet_->data().merges;
+    const auto& data = sheet_->data();
+    int last = area_.top - 1;
+    for (int c = area_.left; c <= area_.right; ++c)
+        last = std::max(last, std::min(area_.bottom, data.column(c).last_content_row()));
+    constexpr double kNone = -1;
+    std::vector<double> tallest(static_cast<std::size_t>(last - area_.top + 1), kNone);
     for (int c = area_.left; c <= area_.right; ++c) {
-        const detail::Column& column = sheet_->data().column(c);
+        const detail::Column& column = data.column(c);
         for (std::size_t i = column.lower_bound(area_.top);
-             i < column.size() && column.row_at(i) <= area_.bottom; ++i) {
+             i < column.size() && column.row_at(i) <= last; ++i) {
             const detail::Cell& cell = column.cell_at(i);
             int row = column.row_at(i);
             if (!cell.has_content()) continue;
-            if (std::any_of(merges.begin(), merges.end(),
+            if (std::any_of(data.merges.begin(), data.merges.end(),
                             [&](const Area& m) { return m.contains(row, c); }))
                 continue;
-            std::string shown =
-                detail::display_text(cell.value, style_at(*sheet_, row, c).number_format);
-            double size = style_at(*sheet_, row, c).font.size;
+            const CellStyle& style = style_at(*sheet_, row, c);
+            double size = style.font.size;
             if (cell.extra)
                 for (const FontRun& run : cell.extra->font_runs)
                     size = std::max(size, run.font.size);
-            double lines = 1 + static_cast<double>(std::count(shown.begin(), shown.end(), '\n'));
-            double h = std::min(409.0, lines * size * 1.1875);
-            tallest[row] = std::max(tallest[row], h);
+            double h = std::min(409.0, lines_shown(cell, style.number_format) * size * 1.1875);
+            double& t = tallest[static_cast<std::size_t>(row - area_.top)];
+            t = std::max(t, h);
         }
     }
     auto& rows = sheet_->data().rows;
@@ -282,12 +301,14 @@ void Range::autofit_rows() const {
         p.height = -1;
         return p;
     });
-    for (auto [row, h] : tallest) {
-        if (std::abs(h - kDefaultRowHeight) < 1e-9) continue;
-        rows.transform(row, row, [&](detail::RowProps p) {
-            p.height = h;
-            return p;
-        });
+    for (std::size_t k = 0; k < tallest.size(); ++k) {
+        double h = tallest[k];
+        if (h == kNone || std::abs(h - kDefaultRowHeight) < 1e-9) continue;
+        rows.transform(area_.top + static_cast<int>(k), area_.top + static_cast<int>(k),
+                       [&](detail::RowProps p) {
+                           p.height = h;
+                           return p;
+                       });
     }
     workbook().mark_changed();
 }

@@ -110,10 +110,21 @@ TEST_F(SheetTest, AutofitUsesLineCountAndFontSize) {
     at("F6").set_value("one line");
     at("F6").font().set_size(20);
     at("A7").set_row_height(50);
+    at("E8").set_value(2.5);  // numbers count one line, formatted or not
+    at("E8").font().set_size(16);
+    at("M9").set_value(7);
+    at("M9").set_number_format("0.00");
+    at("M9").font().set_size(18);
+    at("B10").set_value("under a merge");
+    at("B10").font().set_size(30);
+    at("B10:C10").merge();
     at("A5:m65536").autofit_rows();
     EXPECT_DOUBLE_EQ(at("A5").row_height(), 3 * 12 * 1.1875);
     EXPECT_DOUBLE_EQ(at("A6").row_height(), 20 * 1.1875);
     EXPECT_DOUBLE_EQ(at("A7").row_height(), kDefaultRowHeight);
+    EXPECT_DOUBLE_EQ(at("A8").row_height(), 16 * 1.1875);
+    EXPECT_DOUBLE_EQ(at("A9").row_height(), 18 * 1.1875);
+    EXPECT_DOUBLE_EQ(at("A10").row_height(), kDefaultRowHeight);
 }
 
 TEST_F(SheetTest, MergeKeepsTheTopLeftValue) {
