@@ -27,7 +27,7 @@ void append_t(std::string& out, const std::string& text) {
 
 void append_phonetic_properties(std::string& out, const PhoneticProperties& p) {
     out += "<phoneticPr";
-    append_attr(out, "fontId", std::to_string(p.font_id));
+    append_attr(out, "fontId", p.font_id);
     append_attr(out, "type", p.type);
     append_attr(out, "alignment", p.alignment);
     out += "/>";
@@ -213,8 +213,8 @@ int SharedStringTable::add(const std::string& text, const RichString* rich) {
 std::string SharedStringTable::take() {
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst";
     append_attr(head, "xmlns", kNsMain);
-    append_attr(head, "count", references_);
-    append_attr(head, "uniqueCount", seen_.size());
+    append_attr(head, "count", static_cast<std::int64_t>(references_));
+    append_attr(head, "uniqueCount", static_cast<std::int64_t>(seen_.size()));
     head += '>';
     std::string part = std::move(items_);
     seen_.clear();

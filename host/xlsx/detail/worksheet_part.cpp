@@ -101,7 +101,7 @@ struct SheetDataWriter {
             out += "</v>";
         } else if (v.is_text()) {
             out += "<v>";
-            append_uint(out, static_cast<std::uint64_t>(string_index));
+            append_int(out, string_index);
             out += "</v>";
         }
     }
@@ -113,7 +113,7 @@ struct SheetDataWriter {
         out += "<c r=\"";
         append_cell_ref(out, cell.row, cell.col);
         out += '"';
-        if (cell.style) append_attr(out, "s", static_cast<std::uint64_t>(cell.style));
+        if (cell.style) append_attr(out, "s", cell.style);
         if (v.is_bool())
             out += " t=\"b\"";
         else if (v.is_error())
@@ -143,7 +143,7 @@ struct SheetDataWriter {
         append_attr(out, "r", r);
         if (!info) return;
         if (info->style) {
-            append_attr(out, "s", static_cast<std::uint64_t>(*info->style));
+            append_attr(out, "s", *info->style);
             out += " customFormat=\"1\"";
         }
         if (info->height) {

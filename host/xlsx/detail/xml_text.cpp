@@ -93,7 +93,7 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
             default:
                 if (ch < 0x20) {
                     out += "&#";
-                    append_uint(out, ch);
+                    append_int(out, ch);
                     out += ';';
                 } else {
                     out += c;
@@ -103,15 +103,15 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
     out += '"';
 }
 
-void append_attr(std::string& out, std::string_view name, std::uint64_t value) {
+void append_attr(std::string& out, std::string_view name, std::int64_t value) {
     out += ' ';
     out += name;
     out += "=\"";
-    append_uint(out, value);
+    append_int(out, value);
     out += '"';
 }
 
-void append_uint(std::string& out, std::uint64_t value) {
+void append_int(std::string& out, std::int64_t value) {
     char buffer[24];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, end);
@@ -135,7 +135,7 @@ void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {
         col = (col - 1) / 26;
     }
     while (n > 0) out += letters[--n];
-    append_uint(out, row);
+    append_int(out, row);
 }
 
 }  // namespace host::xlsx::detail

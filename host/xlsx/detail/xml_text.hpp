@@ -16,8 +16,8 @@ void append_text(std::string& out, std::string_view text);
 void append_xstring(std::string& out, std::string_view text);
 // ` name="value"`, the value escaped for an attribute.
 void append_attr(std::string& out, std::string_view name, std::string_view value);
-void append_attr(std::string& out, std::string_view name, std::uint64_t value);
-void append_uint(std::string& out, std::uint64_t value);
+void append_attr(std::string& out, std::string_view name, std::int64_t value);
+void append_int(std::string& out, std::int64_t value);
 // The shortest text that reads back to the same double, as format_number gives it.
 void append_number(std::string& out, double value);
 // "A1" for row 1, column 1.
