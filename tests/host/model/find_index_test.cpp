@@ -237,6 +237,31 @@ TEST_F(FindIndexDifferential, EachSearchSeesTheWriteBeforeIt) {
     }
     ws.cells(7, 3).clear_contents();
     EXPECT_EQ(where(column.find("w7", std::nullopt, whole)), "-");
+    // Many writes between two searches: the index is built again rather than updated.
+    for (int r = 1; r <= 800; ++r) ws.cells(r, 3).set_value("x" + std::to_string(r));
+    Range longer = ws.range("C1:C1000");
+    EXPECT_EQ(where(longer.find("x321", std::nullopt, whole)), "C321");
+    EXPECT_EQ(where(longer.find("x700", std::nullopt, whole)), "C700");
+    EXPECT_EQ(where(longer.find("w321", std::nullopt, whole)), "-");
+}
+
+// Numbers shown in General format rewritten again and again while only texts are looked for
+// wait unlooked; a number-like search then finds each where it now stands.
+TEST_F(FindIndexDifferential, RewrittenNumbersAreFoundOnceANumberIsLookedFor) {
+    FindOptions whole{LookIn::Values, LookAt::Whole, SearchOrder::ByColumns, SearchDirection::Next,
+                      false};
+    Range column = ws.range("D1:D300");
+    at("D301").set_value("label");
+    for (int round = 0; round < 5; ++round)
+        for (int r = 1; r <= 300; ++r) {
+            ws.cells(r, 4).set_value(r * 10 + round);
+            if (r % 3 == 0) {
+                ASSERT_EQ(where(column.find("label", std::nullopt, whole)), "-");
+            }
+        }
+    EXPECT_EQ(where(column.find("1234", std::nullopt, whole)), "D123");
+    EXPECT_EQ(where(column.find("1233", std::nullopt, whole)), "-");
+    EXPECT_EQ(where(ws.range("D1:D400").find("label", std::nullopt, whole)), "D301");
 }
 
 }  // namespace
