@@ -122,6 +122,25 @@ void BM_FindWholeColumnOAfterWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_FindWholeColumnOAfterWrites)->Arg(6000)->Arg(60000)->Unit(benchmark::kMicrosecond);
 
+// A row inserted near the top moves every indexed row: the first search afterwards pays for
+// it (an edit that inserts a total row, then looks up references).
+void BM_FindWholeSheetAfterRowInsert(benchmark::State& state) {
+    int rows = static_cast<int>(state.range(0));
+    FilledSheet s(rows);
+    s.app.set_enable_events(false);
+    Range sheet = s.ws->range("k3");
+    FindOptions opt{LookIn::Values, LookAt::Whole, SearchOrder::ByColumns, SearchDirection::Next,
+                    false};
+    int k = 0;
+    benchmark::DoNotOptimize(sheet.find(TextOfRow(NextRow(k, rows)), std::nullopt, opt));
+    for (auto _ : state) {
+        s.ws->rows(5, 5).insert_entire_row();
+        benchmark::DoNotOptimize(sheet.find(TextOfRow(NextRow(k, rows)), std::nullopt, opt));
+        s.ws->rows(5, 5).delete_entire_row();
+    }
+}
+BENCHMARK(BM_FindWholeSheetAfterRowInsert)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
 void BM_EndUpFromLastRow(benchmark::State& state) {
     FilledSheet s(static_cast<int>(state.range(0)));
     Range bottom = s.ws->range("C65536");
