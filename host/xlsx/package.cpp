@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
 namespace host::xlsx {
@@ -117,7 +118,7 @@ std::string PackageReader::read(const std::string& part) const {
     zip_stat_t st;
     if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
         (st.valid & ZIP_STAT_SIZE) && st.size <= limits_.max_entry_size)
-        bytes.reserve(static_cast<size_t>(st.size));
+        detail::reserve_huge(bytes, static_cast<size_t>(st.size));
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -180,7 +181,7 @@ std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml) {
     std::vector<SharedString> strings;
     const pugi::xml_node sst = child(xml, "sst");
     if (auto unique = attr_int(sst, "uniqueCount"); unique && *unique > 0 && *unique < (1 << 24))
-        strings.reserve(static_cast<size_t>(*unique));
+        reserve_huge(strings, static_cast<size_t>(*unique));
     for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling())
         if (local_name(si.name()) == "si") strings.push_back(read_string_item(si));
     return strings;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -351,7 +352,7 @@ void read_sheet_data(pugi::xml_node data, const std::vector<SharedString>& strin
     size_t count = 0;
     for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling())
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) ++count;
-    sheet.cells.reserve(count);
+    reserve_huge(sheet.cells, count);
     std::uint32_t r = 0;
     for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
         if (local_name(row.name()) != "row") continue;
@@ -471,7 +472,7 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
     // Reserved generously: pages never written cost nothing, while outgrowing the reservation
     // would copy the whole text.
     std::string text;
-    text.reserve(frame.size() + 64 + sheet.cells.size() * 96);
+    reserve_huge(text, frame.size() + 64 + sheet.cells.size() * 96);
     text.append(frame, 0, at);
     SheetDataWriter{text, {}}.sheet_data(sheet, string_index);
     text.append(frame, at + 12);
