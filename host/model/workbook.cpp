@@ -25,7 +25,11 @@ std::string Workbook::full_name() const {
 void Workbook::set_file(const std::filesystem::path& file) {
     bool caption_was_name = window_.caption() == name_;
     name_ = file.filename().string();
-    path_ = file.parent_path();
+    // The folder is kept absolute: a book opened by a relative name must still save in place
+    // after the working directory changes, and Path never reads as "no file yet".
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    path_ = (error ? file : absolute).parent_path();
     if (caption_was_name) window_.set_caption(name_);
 }
 

@@ -167,5 +167,17 @@ TEST_F(SheetTest, OpenSaveAndCloseGoThroughTheFileModuleAndRaiseTheirEvents) {
     app.remove_event_sink(&sink);
 }
 
+TEST_F(SheetTest, ABookOpenedByARelativeNameSavesInPlace) {
+    auto io = std::make_shared<MemoryIO>();
+    app.set_workbook_io(io);
+    const std::filesystem::path here = std::filesystem::current_path();
+    io->files["relative.xlsx"] = "before";
+    Workbook& opened = app.open_workbook("relative.xlsx");
+    EXPECT_EQ(opened.path(), here);
+    opened.sheet(1).range("A1").set_value("after");
+    ASSERT_TRUE(opened.save());
+    EXPECT_EQ(io->files[(here / "relative.xlsx").string()], "after");
+}
+
 }  // namespace
 }  // namespace host::model::testing
