@@ -69,18 +69,20 @@ median() {
 echo "making the ${rows}-row installation workbook ..."
 "$generator" "$rows" "$book"
 
-echo "quvero recalc, $runs runs ..."
-for ((i = 1; i <= runs; i++)); do
-    rm -f "$work/quvero-out.xlsx"
-    timed "$work/quvero.txt" "$quvero" recalc "$book" -o "$work/quvero-out.xlsx"
-    [[ -s "$work/quvero-out.xlsx" ]] || die "quvero recalc wrote no file"
-done
-
-echo "LibreOffice, one warm-up run that sets up its profile, then $runs runs ..."
 soffice_convert=(soffice -env:UserInstallation="file://$profile" --headless --norestore
     --convert-to xlsx --outdir "$work/lo-out" "$book")
+quvero_recalc=("$quvero" recalc "$book" -o "$work/quvero-out.xlsx" --no-progress)
+
+echo "one untimed run of each (LibreOffice sets up its profile) ..."
+"${quvero_recalc[@]}" > /dev/null 2>&1 || die "quvero recalc failed on $book"
 "${soffice_convert[@]}" > /dev/null 2>&1 || true
+
+# The runs alternate, so that both sides see the same load on a shared machine.
+echo "$runs runs of each, alternating ..."
 for ((i = 1; i <= runs; i++)); do
+    rm -f "$work/quvero-out.xlsx"
+    timed "$work/quvero.txt" "${quvero_recalc[@]}"
+    [[ -s "$work/quvero-out.xlsx" ]] || die "quvero recalc wrote no file"
     rm -rf "$work/lo-out"
     timed "$work/libreoffice.txt" "${soffice_convert[@]}"
     [[ -s "$work/lo-out/installation.xlsx" ]] || die "LibreOffice wrote no file"
