@@ -3,7 +3,10 @@
 #include "host/text/detail/decimal.hpp"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace host::text::detail {
@@ -18,7 +21,9 @@ decimal from_scientific(std::string_view s) {
         s.remove_prefix(1);
     }
     auto e = s.find('e');
-    int exponent = std::atoi(std::string(s.substr(e + 1)).c_str());
+    int exponent = 0;
+    std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
+    d.digits.reserve(e);
     for (char c : s.substr(0, e))
         if (c != '.') d.digits += c;
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
@@ -27,18 +32,46 @@ decimal from_scientific(std::string_view s) {
 }
 
 template <typename Float>
-decimal to_decimal_impl(Float value, int significant) {
+decimal exact_digits(Float value, int significant) {
     char buf[64];
     auto r =
         std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, significant - 1);
+    return from_scientific(std::string_view(buf, r.ptr - buf));
+}
+
+// Rounding a double to at most 15 digits from its shortest round-trip digits, which to_chars
+// finds far faster than the exact expansion a fixed precision needs. The shortest digits S lie
+// within half an ulp of the value, which is less than half a step of the 15-digit grid for every
+// normal double, so when S has no more digits than wanted it is the correctly rounded result.
+// When it has more, a rounding midpoint between S and the value would be a shorter or closer
+// round-trip candidate than S, so rounding S half up gives the same digits as rounding the value
+// itself; only when S is that midpoint exactly is the exact expansion needed to break the tie.
+// Subnormals have coarser ulps and always take the exact path.
+std::optional<decimal> from_shortest(double value, int significant) {
+    if (significant > 15 || std::abs(value) < std::numeric_limits<double>::min()) return {};
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     decimal d = from_scientific(std::string_view(buf, r.ptr - buf));
+    int count = static_cast<int>(d.digits.size());
+    if (count <= significant) return d;
+    if (count == significant + 1 && d.digits.back() == '5') return {};
+    int decimals = significant - d.point;
+    return round_half_away(std::move(d), decimals);
+}
+
+template <typename Float>
+decimal to_decimal_impl(Float value, int significant) {
+    decimal d = exact_digits(value, significant);
     if (d.is_zero()) d.negative = false;
     return d;
 }
 
 }  // namespace
 
-decimal to_decimal(double value, int significant) { return to_decimal_impl(value, significant); }
+decimal to_decimal(double value, int significant) {
+    if (auto d = from_shortest(value, significant)) return *std::move(d);
+    return to_decimal_impl(value, significant);
+}
 
 decimal to_decimal(float value, int significant) { return to_decimal_impl(value, significant); }
 
