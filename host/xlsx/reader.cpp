@@ -69,11 +69,16 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
 
 void read_sheet(const PackageReader& package, const std::string& part,
                 const std::vector<SharedString>& strings, Worksheet& sheet) {
+    // The cells are read straight from the bytes; only the rest of the part becomes a tree.
     XmlPart xml;
-    parse_part(package, part, xml);
+    std::string bytes = package.read(part);
+    const bool cells_read = stream_sheet_data(bytes, strings, sheet, xml.bytes);
+    if (!cells_read) xml.bytes = std::move(bytes);
+    bytes = std::string();
+    parse_part_bytes(package, part, xml);
     std::string drawing_id;
     try {
-        drawing_id = read_worksheet(xml, strings, sheet);
+        drawing_id = read_worksheet(xml, strings, sheet, cells_read);
     } catch (const std::runtime_error& e) {
         throw XlsxError(package.path(), e.what());
     }
@@ -107,9 +112,13 @@ Document read_package(const PackageReader& package) {
     }
     std::vector<SharedString> strings;
     if (const Relationship* sst = find_rel(rels, "sharedStrings")) {
+        const std::string part = resolve_target(main, sst->target);
         XmlPart xml;
-        parse_part(package, resolve_target(main, sst->target), xml);
-        strings = read_shared_strings(xml);
+        xml.bytes = package.read(part);
+        if (!stream_shared_strings(xml.bytes, strings)) {
+            parse_part_bytes(package, part, xml);
+            strings = read_shared_strings(xml);
+        }
     }
     const int active = doc.active_tab;
     doc.active_tab = 0;

@@ -100,6 +100,14 @@ struct SharedString {
 // readings of `rPh` are phonetic runs, never part of the text.
 SharedString read_string_item(pugi::xml_node item);
 std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml);
+// The item once its parts are read: plain text when it has no runs, guides or properties.
+SharedString finish_item(RichString&& rich, bool plain_t);
+// The same two readers over the part's bytes without a tree (see xml_stream.hpp). The item
+// reader takes the `si` or `is` element just started and consumes it. The part reader returns
+// false, with `strings` empty, when the part must be read through the tree instead.
+class XmlStream;
+SharedString stream_string_item(XmlStream& x, std::string_view part, std::string& scratch);
+bool stream_shared_strings(std::string_view part, std::vector<SharedString>& strings);
 void write_phonetic_properties(pugi::xml_node parent, const PhoneticProperties& properties);
 PhoneticProperties read_phonetic_properties_node(pugi::xml_node node);
 
@@ -163,8 +171,14 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
                             const std::string& drawing_rel_id);
 // Returns the relationship id of the sheet's drawing, if any. Throws std::runtime_error with
 // the problem (the caller adds the file name).
+// With `cells_read`, sheetData has been read already (by stream_sheet_data) and is skipped.
 std::string read_worksheet(const pugi::xml_document& xml, const std::vector<SharedString>& strings,
-                           Worksheet& sheet);
+                           Worksheet& sheet, bool cells_read = false);
+// Reads the rows and cells of the first sheetData without a tree (see xml_stream.hpp) and gives
+// the part's bytes without them in `rest`, for read_worksheet with `cells_read`. Returns false,
+// with no cells or rows read, when the part must be read through the tree instead.
+bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& strings,
+                       Worksheet& sheet, std::string& rest);
 
 // --- xl/drawings/drawingN.xml ---
 // `image_rel_ids` has one id per object ("" for shapes).

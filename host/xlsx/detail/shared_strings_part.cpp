@@ -3,10 +3,12 @@
 // `t` or `r*`, then `rPh*`, then `phoneticPr`.
 #include <algorithm>
 #include <cstring>
+#include <charconv>
 #include <functional>
 
 #include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_stream.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
@@ -122,6 +124,141 @@ SharedString read_string_item(pugi::xml_node item) {
             rich.phonetic_properties = read_phonetic_properties(c);
         }
     }
+    return finish_item(std::move(rich), plain_t);
+}
+
+namespace {
+
+std::optional<long long> stream_attr_int(const XmlStream& x, std::string_view local) {
+    const XmlStream::Attribute* a = find_attribute(x, local);
+    if (!a) return std::nullopt;
+    std::string scratch;
+    const std::string_view text = decode_attribute(a->raw, scratch);
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::string stream_attr_text(const XmlStream& x, std::string_view local) {
+    const XmlStream::Attribute* a = find_attribute(x, local);
+    if (!a) return {};
+    std::string scratch;
+    return std::string(decode_attribute(a->raw, scratch));
+}
+
+// The text of the first `t` among the children of the element just started.
+std::string stream_child_t(XmlStream& x, std::string& scratch) {
+    std::string text;
+    bool found = false;
+    for (;;) {
+        const XmlStream::Event e = x.next();
+        if (e == XmlStream::Event::End) return text;
+        if (e != XmlStream::Event::Start) continue;
+        if (!found && x.local() == "t") {
+            text = unescape_xstring(element_text(x, scratch));
+            found = true;
+        } else {
+            skip_element(x);
+        }
+    }
+}
+
+// Run properties are rare and small: the tree reader of fonts reads them from their own bytes.
+Font stream_run_font(XmlStream& x, std::string_view part) {
+    const size_t begin = x.token_begin();
+    skip_element(x);
+    const std::string_view bytes = part.substr(begin, x.token_end() - begin);
+    pugi::xml_document xml;
+    if (!xml.load_buffer(bytes.data(), bytes.size(),
+                         pugi::parse_default | pugi::parse_ws_pcdata_single |
+                             pugi::parse_embed_pcdata,
+                         pugi::encoding_utf8))
+        throw StreamFallback{};
+    return read_font(xml.first_child());
+}
+
+TextRun stream_run(XmlStream& x, std::string_view part, std::string& scratch) {
+    TextRun run;
+    bool have_font = false, have_text = false;
+    for (;;) {
+        const XmlStream::Event e = x.next();
+        if (e == XmlStream::Event::End) return run;
+        if (e != XmlStream::Event::Start) continue;
+        if (!have_font && x.local() == "rPr") {
+            run.font = stream_run_font(x, part);
+            have_font = true;
+        } else if (!have_text && x.local() == "t") {
+            run.text = unescape_xstring(element_text(x, scratch));
+            have_text = true;
+        } else {
+            skip_element(x);
+        }
+    }
+}
+
+}  // namespace
+
+SharedString stream_string_item(XmlStream& x, std::string_view part, std::string& scratch) {
+    RichString rich;
+    bool plain_t = false;
+    for (;;) {
+        const XmlStream::Event e = x.next();
+        if (e == XmlStream::Event::End) break;
+        if (e != XmlStream::Event::Start) continue;
+        const std::string_view name = x.local();
+        if (name == "t") {
+            rich.text += unescape_xstring(element_text(x, scratch));
+            plain_t = true;
+        } else if (name == "r") {
+            TextRun run = stream_run(x, part, scratch);
+            rich.text += run.text;
+            rich.runs.push_back(std::move(run));
+        } else if (name == "rPh") {
+            PhoneticRun ph;
+            ph.start = static_cast<std::uint32_t>(stream_attr_int(x, "sb").value_or(0));
+            ph.end = static_cast<std::uint32_t>(stream_attr_int(x, "eb").value_or(0));
+            ph.text = stream_child_t(x, scratch);
+            rich.phonetics.push_back(std::move(ph));
+        } else if (name == "phoneticPr") {
+            PhoneticProperties p;
+            p.font_id = static_cast<int>(stream_attr_int(x, "fontId").value_or(0));
+            if (find_attribute(x, "type")) p.type = stream_attr_text(x, "type");
+            if (find_attribute(x, "alignment")) p.alignment = stream_attr_text(x, "alignment");
+            rich.phonetic_properties = std::move(p);
+            skip_element(x);
+        } else {
+            skip_element(x);
+        }
+    }
+    return finish_item(std::move(rich), plain_t);
+}
+
+bool stream_shared_strings(std::string_view part, std::vector<SharedString>& strings) {
+    try {
+        XmlStream x(part);
+        if (x.next() != XmlStream::Event::Start || x.local() != "sst") return false;
+        if (auto unique = stream_attr_int(x, "uniqueCount"); unique && *unique > 0 && *unique < (1 << 24))
+            reserve_huge(strings, static_cast<size_t>(*unique));
+        std::string scratch;
+        for (;;) {
+            const XmlStream::Event e = x.next();
+            if (e == XmlStream::Event::End) break;
+            if (e != XmlStream::Event::Start) continue;
+            if (x.local() == "si")
+                strings.push_back(stream_string_item(x, part, scratch));
+            else
+                skip_element(x);
+        }
+        if (x.next() != XmlStream::Event::Done) return false;
+        return true;
+    } catch (const StreamFallback&) {
+        strings.clear();
+        return false;
+    }
+}
+
+SharedString finish_item(RichString&& rich, bool plain_t) {
     // A run list mixed with a bare `t` is not valid; the text stands, the runs go.
     if (plain_t) rich.runs.clear();
     SharedString s;

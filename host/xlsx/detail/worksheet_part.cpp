@@ -8,6 +8,7 @@
 
 #include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_stream.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
@@ -238,51 +239,67 @@ void write_page(pugi::xml_node root, const PageSetup& page) {
     throw std::runtime_error("corrupt workbook (sheet \"" + sheet.name + "\": " + what + ")");
 }
 
-// The attributes and children of one `c` element, gathered in one pass each: sheets hold
-// hundreds of thousands of cells.
-struct CellNodes {
-    const char* ref = nullptr;
-    std::string_view type;
-    std::string_view style;
+// What one `c` element says, gathered in one pass over its attributes and children: sheets
+// hold hundreds of thousands of cells. Later attributes and children of one name replace
+// earlier ones.
+struct CellParts {
+    bool has_ref = false;
+    std::string_view ref, type, style;
     bool ph = false;
-    pugi::xml_node f, v, is;
+    bool has_v = false;
+    std::string_view v;
+    bool has_f = false;
+    std::string_view formula;
+    int shared_index = -1;    // of a shared formula
+    SharedString inline_text;  // for type inlineStr
 };
 
-CellNodes scan_cell(pugi::xml_node c) {
-    CellNodes n;
+CellParts scan_cell(pugi::xml_node c) {
+    CellParts n;
     for (pugi::xml_attribute a = c.first_attribute(); a; a = a.next_attribute()) {
         const std::string_view name = local_name(a.name());
-        if (name == "r")
+        if (name == "r") {
             n.ref = a.value();
-        else if (name == "t")
+            n.has_ref = true;
+        } else if (name == "t") {
             n.type = a.value();
-        else if (name == "s")
+        } else if (name == "s") {
             n.style = a.value();
-        else if (name == "ph")
+        } else if (name == "ph") {
             n.ph = a.as_bool();
+        }
     }
+    pugi::xml_node is, f;
     for (pugi::xml_node k = c.first_child(); k; k = k.next_sibling()) {
         const std::string_view name = local_name(k.name());
-        if (name == "v")
-            n.v = k;
-        else if (name == "f")
-            n.f = k;
-        else if (name == "is")
-            n.is = k;
+        if (name == "v") {
+            n.v = k.text().get();
+            n.has_v = true;
+        } else if (name == "f") {
+            f = k;
+        } else if (name == "is") {
+            is = k;
+        }
     }
+    if (f) {
+        n.has_f = true;
+        n.formula = f.text().get();
+        if (attr_text(f, "t") == "shared")
+            n.shared_index = static_cast<int>(attr_int(f, "si").value_or(-1));
+    }
+    if (n.type == "inlineStr") n.inline_text = read_string_item(is);
     return n;
 }
 
-void read_cell_value(const CellNodes& n, const std::vector<SharedString>& strings,
+void read_cell_value(CellParts& n, const std::vector<SharedString>& strings,
                      const Worksheet& sheet, Cell& cell) {
     if (n.type == "inlineStr") {
-        SharedString s = read_string_item(n.is);
-        cell.value = Value(std::move(s.text));
-        cell.rich = std::move(s.rich);
+        cell.value = Value(std::move(n.inline_text.text));
+        cell.rich = std::move(n.inline_text.rich);
         return;
     }
-    if (!n.v) return;
-    const std::string_view text = n.v.text().get();
+    if (!n.has_v) return;
+    const std::string_view text = n.v;
     // Some writers give a formula without a cached result an empty `v`.
     if (text.empty() && n.type != "str" && n.type != "s") return;
     if (n.type == "s") {
@@ -307,43 +324,66 @@ void read_cell_value(const CellNodes& n, const std::vector<SharedString>& string
     }
 }
 
-void read_formula(pugi::xml_node f, Cell& cell) {
-    cell.formula = f.text().get();
-    if (attr_text(f, "t") == "shared")
-        cell.shared_index = static_cast<int>(attr_int(f, "si").value_or(-1));
+// `col` is the column of the row's previous cell, for cells without a reference.
+void add_cell(CellParts& n, std::uint32_t r, std::uint32_t& col,
+              const std::vector<SharedString>& strings, Worksheet& sheet) {
+    Cell& cell = sheet.cells.emplace_back();
+    if (n.has_ref) {
+        const auto pos = parse_cell_ref(n.ref);
+        if (!pos) bad(sheet, "bad cell reference \"" + std::string(n.ref) + "\"");
+        cell.row = pos->first;
+        col = pos->second;
+    } else {
+        cell.row = r;
+        ++col;
+    }
+    cell.col = col;
+    if (!n.style.empty())
+        std::from_chars(n.style.data(), n.style.data() + n.style.size(), cell.style);
+    cell.show_phonetic = n.ph;
+    if (n.has_f) {
+        cell.formula = n.formula;
+        cell.shared_index = n.shared_index;
+    }
+    read_cell_value(n, strings, sheet, cell);
 }
 
-void read_row(pugi::xml_node row, std::uint32_t r, const std::vector<SharedString>& strings,
-              Worksheet& sheet) {
+struct RowAttributes {
+    std::optional<long long> r;
     RowInfo info;
-    info.height = attr_double(row, "ht");
-    info.custom_height = attr_bool(row, "customHeight");
-    info.hidden = attr_bool(row, "hidden");
-    if (attr_bool(row, "customFormat"))
-        info.style = static_cast<int>(attr_int(row, "s").value_or(0));
-    if (info.custom_height || info.hidden || info.style) sheet.rows[r] = info;
+};
 
+void apply_row(const RowAttributes& a, std::uint32_t& r, Worksheet& sheet) {
+    r = a.r ? static_cast<std::uint32_t>(*a.r) : r + 1;
+    if (r == 0 || r > 1048576) bad(sheet, "bad row number");
+    const RowInfo& info = a.info;
+    if (info.custom_height || info.hidden || info.style) sheet.rows[r] = info;
+}
+
+void read_row(pugi::xml_node row, std::uint32_t& r, const std::vector<SharedString>& strings,
+              Worksheet& sheet) {
+    RowAttributes a;
+    a.r = attr_int(row, "r");
+    a.info.height = attr_double(row, "ht");
+    a.info.custom_height = attr_bool(row, "customHeight");
+    a.info.hidden = attr_bool(row, "hidden");
+    if (attr_bool(row, "customFormat"))
+        a.info.style = static_cast<int>(attr_int(row, "s").value_or(0));
+    apply_row(a, r, sheet);
     std::uint32_t col = 0;
     for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
         if (local_name(c.name()) != "c") continue;
-        const CellNodes n = scan_cell(c);
-        Cell& cell = sheet.cells.emplace_back();
-        if (n.ref) {
-            const auto pos = parse_cell_ref(n.ref);
-            if (!pos) bad(sheet, std::string("bad cell reference \"") + n.ref + "\"");
-            cell.row = pos->first;
-            col = pos->second;
-        } else {
-            cell.row = r;
-            ++col;
-        }
-        cell.col = col;
-        if (!n.style.empty())
-            std::from_chars(n.style.data(), n.style.data() + n.style.size(), cell.style);
-        cell.show_phonetic = n.ph;
-        if (n.f) read_formula(n.f, cell);
-        read_cell_value(n, strings, sheet, cell);
+        CellParts n = scan_cell(c);
+        add_cell(n, r, col, strings, sheet);
     }
+}
+
+void sort_cells(Worksheet& sheet) {
+    const auto by_position = [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.col < b.col;
+    };
+    if (!std::is_sorted(sheet.cells.begin(), sheet.cells.end(), by_position))
+        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), by_position);
 }
 
 void read_sheet_data(pugi::xml_node data, const std::vector<SharedString>& strings,
@@ -354,19 +394,128 @@ void read_sheet_data(pugi::xml_node data, const std::vector<SharedString>& strin
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) ++count;
     reserve_huge(sheet.cells, count);
     std::uint32_t r = 0;
-    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling()) {
-        if (local_name(row.name()) != "row") continue;
-        const auto given = attr_int(row, "r");
-        r = given ? static_cast<std::uint32_t>(*given) : r + 1;
-        if (r == 0 || r > 1048576) bad(sheet, "bad row number");
-        read_row(row, r, strings, sheet);
-    }
-    const auto by_position = [](const Cell& a, const Cell& b) {
-        return a.row != b.row ? a.row < b.row : a.col < b.col;
-    };
-    if (!std::is_sorted(sheet.cells.begin(), sheet.cells.end(), by_position))
-        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), by_position);
+    for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling())
+        if (local_name(row.name()) == "row") read_row(row, r, strings, sheet);
+    sort_cells(sheet);
 }
+
+// ---------------------------------------------------------------- reading without a tree
+
+std::optional<long long> stream_int(std::string_view text) {
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// Reads sheetData's rows and cells with the same rules as the tree readers above.
+class SheetDataStream {
+  public:
+    SheetDataStream(XmlStream& x, std::string_view part, const std::vector<SharedString>& strings,
+                    Worksheet& sheet)
+        : x_(x), part_(part), strings_(strings), sheet_(sheet) {}
+
+    void read() {
+        for (;;) {
+            const XmlStream::Event e = x_.next();
+            if (e == XmlStream::Event::End) break;
+            if (e != XmlStream::Event::Start) continue;
+            if (x_.local() == "row")
+                row();
+            else
+                skip_element(x_);
+        }
+        sort_cells(sheet_);
+    }
+
+  private:
+    // Row attributes are looked up like the tree's: the first of a name counts.
+    std::string_view first(std::string_view local, std::string& scratch) const {
+        const XmlStream::Attribute* a = find_attribute(x_, local);
+        return a ? decode_attribute(a->raw, scratch) : std::string_view();
+    }
+    bool first_bool(std::string_view local) {
+        const std::string_view v = first(local, scratch_);
+        return v == "1" || v == "true" || v == "on";
+    }
+
+    void row() {
+        RowAttributes a;
+        if (find_attribute(x_, "r")) a.r = stream_int(first("r", scratch_));
+        if (find_attribute(x_, "ht")) a.info.height = parse_number(first("ht", scratch_));
+        a.info.custom_height = first_bool("customHeight");
+        a.info.hidden = first_bool("hidden");
+        if (first_bool("customFormat")) {
+            const bool has_s = find_attribute(x_, "s") != nullptr;
+            a.info.style =
+                static_cast<int>((has_s ? stream_int(first("s", scratch_)) : std::nullopt).value_or(0));
+        }
+        apply_row(a, r_, sheet_);
+        std::uint32_t col = 0;
+        for (;;) {
+            const XmlStream::Event e = x_.next();
+            if (e == XmlStream::Event::End) return;
+            if (e != XmlStream::Event::Start) continue;
+            if (x_.local() == "c") {
+                CellParts n = cell();
+                add_cell(n, r_, col, strings_, sheet_);
+            } else {
+                skip_element(x_);
+            }
+        }
+    }
+
+    // Cell attributes and children are taken like the tree's: the last of a name counts.
+    CellParts cell() {
+        CellParts n;
+        for (const XmlStream::Attribute& a : x_.attributes()) {
+            const auto colon = a.name.find(':');
+            const std::string_view name =
+                colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
+            if (name == "r") {
+                n.ref = decode_attribute(a.raw, ref_);
+                n.has_ref = true;
+            } else if (name == "t") {
+                n.type = decode_attribute(a.raw, type_);
+            } else if (name == "s") {
+                n.style = decode_attribute(a.raw, style_);
+            } else if (name == "ph") {
+                const std::string_view v = decode_attribute(a.raw, scratch_);
+                n.ph = !v.empty() && std::string_view("1tTyY").find(v[0]) != std::string_view::npos;
+            }
+        }
+        for (;;) {
+            const XmlStream::Event e = x_.next();
+            if (e == XmlStream::Event::End) return n;
+            if (e != XmlStream::Event::Start) continue;
+            const std::string_view name = x_.local();
+            if (name == "v") {
+                n.v = element_text(x_, v_);
+                n.has_v = true;
+            } else if (name == "f") {
+                n.has_f = true;
+                n.shared_index = -1;
+                if (first("t", scratch_) == "shared")
+                    n.shared_index = static_cast<int>(
+                        (find_attribute(x_, "si") ? stream_int(first("si", scratch_)) : std::nullopt)
+                            .value_or(-1));
+                n.formula = element_text(x_, f_);
+            } else if (name == "is" && n.type == "inlineStr") {
+                n.inline_text = stream_string_item(x_, part_, scratch_);
+            } else {
+                skip_element(x_);
+            }
+        }
+    }
+
+    XmlStream& x_;
+    std::string_view part_;
+    const std::vector<SharedString>& strings_;
+    Worksheet& sheet_;
+    std::uint32_t r_ = 0;
+    // Decoded text lives here while the cell is read; most text needs no decoding at all.
+    std::string ref_, type_, style_, v_, f_, scratch_;
+};
 
 void read_views(pugi::xml_node views, Worksheet& sheet) {
     pugi::xml_node view = child(views, "sheetView");
@@ -479,8 +628,45 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
     return text;
 }
 
+bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& strings,
+                       Worksheet& sheet, std::string& rest) {
+    try {
+        XmlStream x(part);
+        if (x.next() != XmlStream::Event::Start || x.local() != "worksheet") return false;
+        size_t cut_begin = 0, cut_end = 0;
+        bool seen = false;
+        for (;;) {
+            const XmlStream::Event e = x.next();
+            if (e == XmlStream::Event::End) break;
+            if (e != XmlStream::Event::Start) continue;
+            if (seen || x.local() != "sheetData") {
+                skip_element(x);
+                continue;
+            }
+            seen = true;
+            cut_begin = x.token_end();
+            // An upper bound would waste nothing (pages never written cost nothing) but is not
+            // known without a pass of its own; a cell takes a dozen bytes at the very least.
+            reserve_huge(sheet.cells, part.size() / 12);
+            SheetDataStream(x, part, strings, sheet).read();
+            cut_end = std::max(cut_begin, x.token_begin());
+        }
+        if (x.next() != XmlStream::Event::Done) throw StreamFallback{};
+        rest.reserve(part.size() - (cut_end - cut_begin));
+        rest.assign(part.substr(0, cut_begin));
+        rest.append(part.substr(cut_end));
+        return true;
+    } catch (const StreamFallback&) {
+    } catch (const std::runtime_error&) {
+        // Broken cells are reported by the tree reader, which also checks what comes before.
+    }
+    sheet.cells.clear();
+    sheet.rows.clear();
+    return false;
+}
+
 std::string read_worksheet(const pugi::xml_document& xml, const std::vector<SharedString>& strings,
-                           Worksheet& sheet) {
+                           Worksheet& sheet, bool cells_read) {
     pugi::xml_node root = child(xml, "worksheet");
     if (!root) bad(sheet, "the part is not a worksheet");
     if (pugi::xml_node pr = child(root, "sheetPr")) sheet.code_name = attr_text(pr, "codeName");
@@ -491,7 +677,7 @@ std::string read_worksheet(const pugi::xml_document& xml, const std::vector<Shar
         sheet.base_col_width = static_cast<int>(attr_int(f, "baseColWidth").value_or(8));
     }
     read_cols(child(root, "cols"), sheet);
-    read_sheet_data(child(root, "sheetData"), strings, sheet);
+    if (!cells_read) read_sheet_data(child(root, "sheetData"), strings, sheet);
     for (pugi::xml_node m = child(root, "mergeCells").first_child(); m; m = m.next_sibling())
         if (auto r = parse_range_ref(attr_text(m, "ref"))) sheet.merges.push_back(*r);
     if (pugi::xml_node p = child(root, "phoneticPr"))

@@ -59,6 +59,10 @@ bool attr_bool(pugi::xml_node node, std::string_view local, bool fallback) {
 
 void parse_part(const PackageReader& package, const std::string& part, XmlPart& xml) {
     xml.bytes = package.read(part);
+    parse_part_bytes(package, part, xml);
+}
+
+void parse_part_bytes(const PackageReader& package, const std::string& part, XmlPart& xml) {
     // Whitespace-only text matters: a cell whose text is one space is a space. The text of an
     // element is kept in the element itself rather than in a node of its own: a big sheet has a
     // text for nearly every cell, and the tree is a third smaller that way. Readers take text

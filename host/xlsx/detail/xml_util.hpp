@@ -45,6 +45,8 @@ struct XmlPart : pugi::xml_document {
 };
 // The part parsed, or XlsxError naming the package and the part.
 void parse_part(const PackageReader& package, const std::string& part, XmlPart& xml);
+// The same for bytes already in `xml.bytes` (the part's name is for the message).
+void parse_part_bytes(const PackageReader& package, const std::string& part, XmlPart& xml);
 // The document serialised with the standalone declaration that other applications expect.
 std::string serialise(const pugi::xml_document& doc);
 
