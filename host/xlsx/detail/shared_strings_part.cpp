@@ -2,8 +2,8 @@
 // text runs, phonetic runs (`rPh`) and their properties (`phoneticPr`), in the schema's order
 // `t` or `r*`, then `rPh*`, then `phoneticPr`.
 #include <algorithm>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <functional>
 
 #include "host/xlsx/detail/huge_pages.hpp"
@@ -170,10 +170,10 @@ Font stream_run_font(XmlStream& x, std::string_view part) {
     skip_element(x);
     const std::string_view bytes = part.substr(begin, x.token_end() - begin);
     pugi::xml_document xml;
-    if (!xml.load_buffer(bytes.data(), bytes.size(),
-                         pugi::parse_default | pugi::parse_ws_pcdata_single |
-                             pugi::parse_embed_pcdata,
-                         pugi::encoding_utf8))
+    if (!xml.load_buffer(
+            bytes.data(), bytes.size(),
+            pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata,
+            pugi::encoding_utf8))
         throw StreamFallback{};
     return read_font(xml.first_child());
 }
@@ -238,7 +238,8 @@ bool stream_shared_strings(std::string_view part, std::vector<SharedString>& str
     try {
         XmlStream x(part);
         if (x.next() != XmlStream::Event::Start || x.local() != "sst") return false;
-        if (auto unique = stream_attr_int(x, "uniqueCount"); unique && *unique > 0 && *unique < (1 << 24))
+        if (auto unique = stream_attr_int(x, "uniqueCount");
+            unique && *unique > 0 && *unique < (1 << 24))
             reserve_huge(strings, static_cast<size_t>(*unique));
         std::string scratch;
         for (;;) {

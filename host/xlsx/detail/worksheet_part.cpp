@@ -250,7 +250,7 @@ struct CellParts {
     std::string_view v;
     bool has_f = false;
     std::string_view formula;
-    int shared_index = -1;    // of a shared formula
+    int shared_index = -1;     // of a shared formula
     SharedString inline_text;  // for type inlineStr
 };
 
@@ -291,8 +291,8 @@ CellParts scan_cell(pugi::xml_node c) {
     return n;
 }
 
-void read_cell_value(CellParts& n, const std::vector<SharedString>& strings,
-                     const Worksheet& sheet, Cell& cell) {
+void read_cell_value(CellParts& n, const std::vector<SharedString>& strings, const Worksheet& sheet,
+                     Cell& cell) {
     if (n.type == "inlineStr") {
         cell.value = Value(std::move(n.inline_text.text));
         cell.rich = std::move(n.inline_text.rich);
@@ -447,8 +447,8 @@ class SheetDataStream {
         a.info.hidden = first_bool("hidden");
         if (first_bool("customFormat")) {
             const bool has_s = find_attribute(x_, "s") != nullptr;
-            a.info.style =
-                static_cast<int>((has_s ? stream_int(first("s", scratch_)) : std::nullopt).value_or(0));
+            a.info.style = static_cast<int>(
+                (has_s ? stream_int(first("s", scratch_)) : std::nullopt).value_or(0));
         }
         apply_row(a, r_, sheet_);
         std::uint32_t col = 0;
@@ -496,9 +496,10 @@ class SheetDataStream {
                 n.has_f = true;
                 n.shared_index = -1;
                 if (first("t", scratch_) == "shared")
-                    n.shared_index = static_cast<int>(
-                        (find_attribute(x_, "si") ? stream_int(first("si", scratch_)) : std::nullopt)
-                            .value_or(-1));
+                    n.shared_index = static_cast<int>((find_attribute(x_, "si")
+                                                           ? stream_int(first("si", scratch_))
+                                                           : std::nullopt)
+                                                          .value_or(-1));
                 n.formula = element_text(x_, f_);
             } else if (name == "is" && n.type == "inlineStr") {
                 n.inline_text = stream_string_item(x_, part_, scratch_);

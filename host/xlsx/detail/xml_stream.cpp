@@ -265,7 +265,8 @@ XmlStream::Event XmlStream::end_tag() {
 const XmlStream::Attribute* find_attribute(const XmlStream& x, std::string_view local) {
     for (const XmlStream::Attribute& a : x.attributes()) {
         const auto colon = a.name.find(':');
-        const std::string_view n = colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
+        const std::string_view n =
+            colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
         if (n == local) return &a;
     }
     return nullptr;

@@ -178,8 +178,9 @@ TEST(XlsxStreamReader, HandWrittenSheetDataReadsAsTheTreeReadsIt) {
         }
     }
     for (const char* item : kStringItems) {
-        const std::string part = sheet_part("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
-                                            std::string(item) + "</is></c></row></sheetData>");
+        const std::string part =
+            sheet_part("<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is>" +
+                       std::string(item) + "</is></c></row></sheetData>");
         EXPECT_TRUE(compare_sheets(part)) << part;
     }
 }
@@ -209,7 +210,8 @@ TEST(XlsxStreamReader, PartsTheStreamDoesNotReadGoToTheTree) {
         sheet_part("<sheetData><row><c r=\"A1\"><v>1</v></c></row>"),
         sheet_part("<sheetData><row><c r=\"A1></c></row></sheetData>"),
         [] {
-            const std::string whole = sheet_part("<sheetData><row><c><v>1</v></c></row></sheetData>");
+            const std::string whole =
+                sheet_part("<sheetData><row><c><v>1</v></c></row></sheetData>");
             return whole.substr(0, whole.size() - 80);
         }(),
         // Well-formed but left to the tree: unknown entities, instructions, document types,
@@ -271,7 +273,8 @@ TEST(XlsxStreamReader, SharedStringsReadAsTheTreeReadsThem) {
     std::string items;
     for (const char* item : kStringItems) items += "<si>" + std::string(item) + "</si>";
     const std::string good[] = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"http://schemas.openxmlformats.org/"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst "
+        "xmlns=\"http://schemas.openxmlformats.org/"
         "spreadsheetml/2006/main\" count=\"40\" uniqueCount=\"20\">" +
             items + "</sst>",
         "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><x:si><x:t>a"
