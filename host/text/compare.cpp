@@ -2,6 +2,8 @@
 // UTF-16 because that is what the add-in language compares and counts in.
 #include "host/text/compare.hpp"
 
+#include <algorithm>
+
 #include "host/text/text_error.hpp"
 #include "host/text/utf.hpp"
 
@@ -12,6 +14,28 @@ namespace {
 std::u16string prepared(std::string_view text, compare_mode mode) {
     std::u16string units = utf8_to_utf16(text);
     return mode == compare_mode::text ? fold_for_text_compare(units) : units;
+}
+
+bool is_ascii(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+char fold_ascii(char c, compare_mode mode) {
+    return mode == compare_mode::text && c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A'))
+                                                                : c;
+}
+
+// ASCII text is its own UTF-16 unit by unit and only A-Z fold, so the bytes compare in place;
+// this spares the two conversions for the references and names the engine looks up all the time.
+int compare_ascii(std::string_view a, std::string_view b, compare_mode mode) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        char x = fold_ascii(a[i], mode), y = fold_ascii(b[i], mode);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 }  // namespace
@@ -29,6 +53,7 @@ std::u16string fold_for_text_compare(std::u16string_view text) {
 }
 
 int compare(std::string_view a, std::string_view b, compare_mode mode) {
+    if (is_ascii(a) && is_ascii(b)) return compare_ascii(a, b, mode);
     int c = prepared(a, mode).compare(prepared(b, mode));
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }

@@ -47,6 +47,26 @@ TEST(TextCompare, OrdersLikeStrComp) {
     EXPECT_EQ(compare("\U00020000", "Ａ", binary), -1);
 }
 
+// Plain ASCII and text with other characters must order the same way, whichever side has them.
+TEST(TextCompare, OrdersAsciiAgainstWiderTextConsistently) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int binary_order;
+        int text_order;
+    } cases[] = {
+        {"_", "A", 1, -1},        {"Z", "[", -1, 1},       {"ab", "aB", 1, 0},
+        {"~", "\x7f", -1, -1},    {"&12&", "&12&+", -1, -1}, {"&12&", "＆12&", -1, 0},
+        {"z", "é", -1, -1},        {"Zz", "ｚZ", -1, 0},      {"a", "", 1, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(compare(c.a, c.b, binary), c.binary_order) << c.a << " / " << c.b;
+        EXPECT_EQ(compare(c.b, c.a, binary), -c.binary_order) << c.b << " / " << c.a;
+        EXPECT_EQ(compare(c.a, c.b, text), c.text_order) << c.a << " / " << c.b;
+        EXPECT_EQ(compare(c.b, c.a, text), -c.text_order) << c.b << " / " << c.a;
+    }
+}
+
 TEST(FoldForTextCompare, MapsOneUnitToOne) {
     EXPECT_EQ(fold_for_text_compare(u'Ｚ'), u'z');
     EXPECT_EQ(fold_for_text_compare(u'！'), u'!');
