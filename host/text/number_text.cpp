@@ -108,12 +108,19 @@ std::string single_to_text(float value) {
     return decimal_to_text(detail::to_decimal(value, 7), 7);
 }
 
+// The 15 digits come from to_decimal, which usually spares the exact expansion; reading them
+// back is the same correctly rounded conversion as reading the fixed-precision text would be.
 double round_to_15_digits(double value) {
     if (value == 0 || !std::isfinite(value)) return value;
+    detail::decimal d = detail::to_decimal(value, 15);
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    char* p = buf;
+    if (d.negative) *p++ = '-';
+    p = std::copy(d.digits.begin(), d.digits.end(), p);
+    *p++ = 'e';
+    p = std::to_chars(p, buf + sizeof buf, d.point - static_cast<int>(d.digits.size())).ptr;
     double rounded = value;
-    std::from_chars(buf, r.ptr, rounded);
+    std::from_chars(buf, p, rounded);
     return rounded;
 }
 

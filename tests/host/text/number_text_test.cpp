@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace host::text {
 namespace {
@@ -63,6 +67,32 @@ TEST(RoundTo15Digits, GivesTheValueShown) {
     EXPECT_EQ(round_to_15_digits(-1234.5678), -1234.5678);
     EXPECT_EQ(round_to_15_digits(0), 0);
     EXPECT_TRUE(std::isinf(round_to_15_digits(std::numeric_limits<double>::infinity())));
+}
+
+// Rounding must give the double read back from the 15-digit text of the exact value, bit for bit,
+// for doubles of every magnitude (subnormals included) and for sums of short decimals.
+TEST(RoundTo15Digits, MatchesReadingBackTheExactFifteenDigitText) {
+    auto reference = [](double value) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+        double back = 0;
+        std::from_chars(buf, r.ptr, back);
+        return back;
+    };
+    std::mt19937_64 random(15);
+    std::uniform_int_distribution<int> cents(-1000000, 1000000);
+    for (int i = 0; i < 200000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value) && value != 0) {
+            ASSERT_EQ(round_to_15_digits(value), reference(value)) << std::hexfloat << value;
+        }
+        double sum = cents(random) / 100.0 + cents(random) / 1000.0 * 3.6;
+        if (sum != 0) {
+            ASSERT_EQ(round_to_15_digits(sum), reference(sum)) << std::hexfloat << sum;
+        }
+    }
 }
 
 TEST(ParseNumber, AcceptsTheHostsNumberGrammar) {
