@@ -24,14 +24,24 @@ bool is_text_format(const Worksheet& sheet, int row, int col) {
            "@";
 }
 
+// Whether the text can be "TRUE" or "FALSE" under text compare: its first character must fold to
+// t or f, so it is an ASCII T/t/F/f or a full-width letter (lead byte 0xEF). Most texts fail
+// this on the first byte and skip the two case-folding compares.
+bool may_be_boolean_text(std::string_view s) {
+    unsigned char c = static_cast<unsigned char>(s.front());
+    return c == 'T' || c == 't' || c == 'F' || c == 'f' || c == 0xEF;
+}
+
 // What a typed or assigned text becomes in a cell, as the host converts it.
 Value convert_input(const Value& v, bool text_format) {
     if (!v.is_text() || text_format) return v.is_text() && v.text().empty() ? Value{} : v;
     const std::string& s = v.text();
     if (s.empty()) return Value{};
     if (auto n = host::text::parse_number(s)) return *n;
-    if (host::text::equals(s, "TRUE", host::text::compare_mode::text)) return true;
-    if (host::text::equals(s, "FALSE", host::text::compare_mode::text)) return false;
+    if (may_be_boolean_text(s)) {
+        if (host::text::equals(s, "TRUE", host::text::compare_mode::text)) return true;
+        if (host::text::equals(s, "FALSE", host::text::compare_mode::text)) return false;
+    }
     if (auto e = error_from_text(s)) return *e;
     return v;
 }

@@ -23,6 +23,9 @@ TEST_F(SheetTest, AssignedTextBecomesWhatTheHostStores) {
         {"5%", 0.05, "0.05"},    {"12abc", "12abc", "12abc"},
         {"true", true, "TRUE"},  {"#DIV/0!", ErrorValue::Div0, "#DIV/0!"},
         {"", Value{}, ""},       {0.1 + 0.2, 0.1 + 0.2, "0.3"},
+        {"False", false, "FALSE"}, {"ｔｒｕｅ", true, "TRUE"},  // full-width letters fold too
+        {"Ｆalse", false, "FALSE"}, {" true", " true", " true"},
+        {"√TRUE", "√TRUE", "√TRUE"}, {"trueish", "trueish", "trueish"},
     };
     for (const Case& c : cases) {
         at("C3").set_value(c.in);
