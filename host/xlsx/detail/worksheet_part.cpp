@@ -648,7 +648,10 @@ bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& s
             cut_begin = x.token_end();
             // An upper bound would waste nothing (pages never written cost nothing) but is not
             // known without a pass of its own; a cell takes a dozen bytes at the very least.
-            reserve_huge(sheet.cells, part.size() / 12);
+            // Capped, so that a huge part cannot ask for gigabytes of address space up front
+            // (which fails outright on small machines); beyond the cap the vector just grows.
+            constexpr size_t kMostCellsReserved = size_t{1} << 22;
+            reserve_huge(sheet.cells, std::min(part.size() / 12, kMostCellsReserved));
             SheetDataStream(x, part, strings, sheet).read();
             cut_end = std::max(cut_begin, x.token_begin());
         }
