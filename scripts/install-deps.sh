@@ -12,6 +12,9 @@ PACKAGES=(
   fonts-noto-cjk xvfb xauth
   libxml2-utils time
   libreoffice-calc-nogui python3-openpyxl
+  libchm-dev libchm-bin fp-utils icoutils librsvg2-bin
+  qt6-l10n-tools qt6-tools-dev-tools
+  clang libclang-rt-14-dev
 )
 
 SUDO=""
