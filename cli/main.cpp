@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/eval_command.hpp"
+#include "cli/fee_command.hpp"
 #include "cli/recalc_command.hpp"
 
 namespace {
@@ -68,6 +69,22 @@ CLI::App* AddRecalc(CLI::App& app, RecalcArgs& args) {
     return recalc;
 }
 
+CLI::App* AddFee(CLI::App& app, quvero::cli::FeeOptions& options) {
+    CLI::App* fee = app.add_subcommand(
+        "fee",
+        "Tender agency service fee of a winning bid amount, band by band, by the scale of "
+        "计价格[2002]1980号 or by seven rates of your own");
+    fee->add_option("AMOUNT", options.amount,
+                    "the winning bid amount in yuan, for example 60000000 or 60,000,000")
+        ->required();
+    fee->add_option("--category", options.category, "works (default), goods or services")
+        ->check(CLI::IsMember({"works", "goods", "services"}));
+    fee->add_option("--rates", options.rates,
+                    "seven rates r1,...,r7 as fractions (0.01 for 1%), from the band up to "
+                    "1,000,000 yuan to the band over 1,000,000,000 yuan");
+    return fee;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +95,8 @@ int main(int argc, char** argv) {
     CLI::App* eval = AddEval(app, formula);
     RecalcArgs recalc_args;
     CLI::App* recalc = AddRecalc(app, recalc_args);
+    quvero::cli::FeeOptions fee_options;
+    CLI::App* fee = AddFee(app, fee_options);
 
     try {
         app.parse(argc, argv);
@@ -91,5 +110,6 @@ int main(int argc, char** argv) {
         return quvero::cli::run_recalc(recalc_args.resolved(), std::cout, std::cerr,
                                        isatty(STDERR_FILENO) == 1);
     }
+    if (fee->parsed()) return quvero::cli::run_fee(fee_options, std::cout, std::cerr);
     return kUsageExit;
 }
