@@ -8,6 +8,7 @@
 #include "cli/eval_command.hpp"
 #include "cli/fee_command.hpp"
 #include "cli/recalc_command.hpp"
+#include "cli/run_command.hpp"
 
 namespace {
 
@@ -85,6 +86,18 @@ CLI::App* AddFee(CLI::App& app, quvero::cli::FeeOptions& options) {
     return fee;
 }
 
+CLI::App* AddRun(CLI::App& app, quvero::cli::RunOptions& options) {
+    CLI::App* run = app.add_subcommand(
+        "run",
+        "Run an automation script: open workbooks, type into cells, click the command bar, "
+        "answer boxes and print what the host shows (docs/scripts.md); exit 1 when a step "
+        "cannot be done, 2 for a bad script line, 3 for files that cannot be read or written");
+    run->add_option("SCRIPT", options.script, "the script file (.qvs)")->required();
+    run->add_flag("--echo", options.echo, "print each command before it runs");
+    run->footer("Commands:\n" + quvero::cli::run_commands_help());
+    return run;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +110,8 @@ int main(int argc, char** argv) {
     CLI::App* recalc = AddRecalc(app, recalc_args);
     quvero::cli::FeeOptions fee_options;
     CLI::App* fee = AddFee(app, fee_options);
+    quvero::cli::RunOptions run_options;
+    CLI::App* run = AddRun(app, run_options);
 
     try {
         app.parse(argc, argv);
@@ -111,5 +126,6 @@ int main(int argc, char** argv) {
                                        isatty(STDERR_FILENO) == 1);
     }
     if (fee->parsed()) return quvero::cli::run_fee(fee_options, std::cout, std::cerr);
+    if (run->parsed()) return quvero::cli::run_script(run_options, std::cout, std::cerr);
     return kUsageExit;
 }

@@ -78,9 +78,19 @@ bool Session::double_click(const model::Range& cell) {
     const model::Range target = cell.cells(1, 1);
     make_active_cell(target);  // the first click of the two selects the cell
     if (application_.before_double_click(target)) return false;
-    editing_ = target;
-    ui_.cell_editor().begin(target.formula(), editor_runs(target.phonetics()));
+    open_editor(target);
     return true;
+}
+
+void Session::edit(const model::Range& cell) {
+    const model::Range target = cell.cells(1, 1);
+    make_active_cell(target);
+    open_editor(target);
+}
+
+void Session::open_editor(const model::Range& cell) {
+    editing_ = cell;
+    ui_.cell_editor().begin(cell.formula(), editor_runs(cell.phonetics()));
 }
 
 bool Session::confirm_edit() {

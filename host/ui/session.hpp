@@ -33,6 +33,9 @@ class Session {
     // cancels, opens the in-cell editor on the cell's text (as the handlers left it). Returns
     // whether the editor opened.
     bool double_click(const model::Range& cell);
+    // F2 on a cell: selects it and opens the in-cell editor on its formula and phonetic runs,
+    // without the double-click event.
+    void edit(const model::Range& cell);
     // The cell the in-cell editor is working on.
     const std::optional<model::Range>& editing_cell() const { return editing_; }
     // Enter in the in-cell editor: writes its text and phonetic runs into the cell.
@@ -50,6 +53,7 @@ class Session {
 
   private:
     void make_active_cell(const model::Range& cell);
+    void open_editor(const model::Range& cell);
     void write_edit(const model::Range& cell, const EditResult& edit);
     void move_after_return(const model::Range& cell);
     void wire_built_in_commands();
