@@ -87,6 +87,8 @@ BENCHMARK(BM_AutomaticTotals)
     ->Args({20000, 600})
     ->Args({20000, 2000})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

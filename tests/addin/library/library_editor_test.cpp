@@ -69,6 +69,9 @@ TEST_F(LibraryEditor, OpensOnTheCurrentCategory) {
               (std::vector<std::string>{"标题1|", "荧光灯|套", "开关|个", "插座|个", "|"}));
     EXPECT_FALSE((*form)["修改"].enabled());
     EXPECT_FALSE((*form)["删除"].enabled());
+    session.select(At("c5"));
+    EXPECT_EQ(backend.form_notices().back(),
+              (host::ui::FormNotice{host::ui::FormNotice::Front, "userform15"}));
     EXPECT_EQ((*form)["OptionButton8"].caption(), "标注");
     EXPECT_EQ((*form)["OptionButton11"].fore_color(), 0xFF0000u);
     form->user_click("帮助");

@@ -64,6 +64,9 @@ TEST_F(TotalsDialog, OpensWithTheInitialStatesAndLists) {
     EXPECT_FALSE(form["对"].enabled());
     EXPECT_EQ(form["删"].tooltip(), "选中此选项可删除指定项前的“√”");
     EXPECT_EQ(app.active_cell()->address(false), "C4");
+    session.select(At("f9"));  // modeless: the sheet stays usable, the dialog comes to the front
+    EXPECT_EQ(backend.form_notices().back(),
+              (host::ui::FormNotice{host::ui::FormNotice::Front, "UserForm11"}));
     form.user_click("帮助");
     ASSERT_EQ(backend.help_requests().size(), 1u);
     EXPECT_EQ(backend.help_requests()[0].second, UserForm11::kHelpTopic);
