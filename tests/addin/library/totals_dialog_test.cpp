@@ -236,6 +236,26 @@ TEST_F(TotalsDialog, AutomaticTotalsFoldCaseAndWidthAndSortByName) {
     ExpectAtRest();
 }
 
+TEST_F(TotalsDialog, AutomaticTotalsAtTheCursorAreSortedThere) {
+    Item(4, "1", "钢管", "5");
+    Item(5, "2", "阀门", "1");
+    Item(6, "3", "开关", "");
+    Item(7, "4", "钢管", "6");
+    Item(9, "5", "电缆", "30");  // below the cursor
+    Open();
+    session.select(At("c8"));
+    form.user_click("光标行");
+    form.user_click("合计");
+    EXPECT_EQ(Messages(), std::vector<std::string>{"所选分项已汇总为2个合项，请查阅。"});
+    EXPECT_EQ(TextAt("c8"), "阀门小计");
+    EXPECT_DOUBLE_EQ(NumberAt("e8"), 1);
+    EXPECT_EQ(TextAt("c9"), "钢管小计");
+    EXPECT_DOUBLE_EQ(NumberAt("e9"), 11);
+    EXPECT_EQ(TextAt("c11"), "电缆");  // moved down by the two totals
+    EXPECT_EQ(TextAt("c6"), "开关");
+    ExpectAtRest();
+}
+
 TEST_F(TotalsDialog, AutomaticRunWithNothingToTotal) {
     Item(4, "1", "开关", "");
     Open();
