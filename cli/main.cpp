@@ -92,7 +92,8 @@ CLI::App* AddRun(CLI::App& app, quvero::cli::RunOptions& options) {
         "Run an automation script: open workbooks, type into cells, click the command bar, "
         "answer boxes and print what the host shows (docs/scripts.md); exit 1 when a step "
         "cannot be done, 2 for a bad script line, 3 for files that cannot be read or written");
-    run->add_option("SCRIPT", options.script, "the script file (.qvs)")->required();
+    run->add_option("SCRIPT", options.script, "the script file (.qvs), or - for standard input")
+        ->required();
     run->add_flag("--echo", options.echo, "print each command before it runs");
     run->footer("Commands:\n" + quvero::cli::run_commands_help());
     return run;

@@ -4,6 +4,7 @@
 #include "cli/run_command.hpp"
 
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 #include "cli/detail/script_host.hpp"
@@ -60,12 +61,17 @@ int RunSteps(const RunOptions& options, const std::vector<detail::Step>& steps, 
 }  // namespace
 
 int run_script(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    std::ifstream in(options.script, std::ios::binary);
-    if (!in)
-        return Report(out, err, options.script, 0, "cannot read the script", run_exit::kFileError);
+    std::ifstream file;
+    const bool from_stdin = options.script == "-";
+    if (!from_stdin) {
+        file.open(options.script, std::ios::binary);
+        if (!file)
+            return Report(out, err, options.script, 0, "cannot read the script",
+                          run_exit::kFileError);
+    }
     std::vector<detail::Step> steps;
     try {
-        steps = detail::parse_script(in);
+        steps = detail::parse_script(from_stdin ? std::cin : file);
     } catch (const detail::ScriptError& e) {
         return Report(out, err, options.script, e.line(), e.what(), run_exit::kUsage);
     }

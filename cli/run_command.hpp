@@ -11,7 +11,7 @@
 namespace quvero::cli {
 
 struct RunOptions {
-    std::filesystem::path script{};
+    std::filesystem::path script{};  // "-": standard input
     // Print each command before it runs ("> type F11 3.6*2").
     bool echo = false;
 };

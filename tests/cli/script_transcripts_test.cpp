@@ -1,6 +1,12 @@
 // End-to-end tests as automation scripts: every tests/cli/scripts/NAME.qvs is run by the real
-// `quvero run --echo` in a folder of its own holding a copy of examples/, and what it prints
-// (standard output and standard error, then its exit code) must equal NAME.expected.
+// `quvero run --echo` in a folder of its own holding a copy of examples/ and of the built
+// add-in's folder (addin/: the library and its companion files, so that what the add-in saves
+// there stays in the test), with a configuration folder of its own. What it prints (standard
+// output and standard error, then its exit code) must equal NAME.expected.
+//
+// Lines at the top of a script starting with "#$ " are commands run first, in the same folder;
+// "quvero" in them is the program under test. They and their output go on the transcript:
+//   #$ quvero addin register addin/libCalcbridge.so
 //
 // After a reviewed change of behaviour, rewrite the expectations and read the diff:
 //   QUVERO_UPDATE_TRANSCRIPTS=1 ctest --test-dir build -R Transcript
@@ -38,17 +44,39 @@ std::string FileText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Standard output and standard error as one stream, in the order written, and the exit code.
-std::string RunScript(const fs::path& folder, const std::string& script) {
+// Runs `quvero ARGS` in the folder: standard output and standard error as one stream, in the
+// order written, then the exit code.
+std::string Quvero(const fs::path& folder, const std::string& args) {
     const std::string command = "cd '" + folder.string() + "' && XDG_CONFIG_HOME='" +
-                                (folder / "config").string() + "' " + QUVERO_EXE + " run --echo '" +
-                                script + "' 2>&1";
+                                (folder / "config").string() + "' " + QUVERO_EXE + " " + args +
+                                " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
     const int status = pclose(pipe);
     return out + "[exit " + std::to_string(WEXITSTATUS(status)) + "]\n";
+}
+
+// The script's set-up commands ("#$ quvero ..." lines before its first command), run first.
+std::string SetUpCommands(const fs::path& folder, const std::string& script) {
+    std::ifstream in(folder / script);
+    std::string line, transcript;
+    while (std::getline(in, line) && (line.empty() || line.starts_with("#"))) {
+        if (!line.starts_with("#$ quvero ")) continue;
+        transcript += line.substr(2) + "\n";
+        transcript += Quvero(folder, line.substr(std::string("#$ quvero ").size()));
+    }
+    return transcript;
+}
+
+// The add-in's library and companion files as the build leaves them.
+void CopyAddinFolder(const fs::path& to) {
+    const fs::path from = fs::path(QUVERO_BINARY_DIR) / "addin";
+    fs::create_directories(to);
+    if (!fs::exists(from)) return;
+    for (const auto& entry : fs::directory_iterator(from))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), to / entry.path().filename());
 }
 
 class Transcript : public ::testing::TestWithParam<std::string> {
@@ -60,6 +88,7 @@ class Transcript : public ::testing::TestWithParam<std::string> {
         fs::create_directories(folder_ / "config");
         fs::copy(fs::path(QUVERO_SOURCE_DIR) / "examples", folder_ / "examples",
                  fs::copy_options::recursive);
+        CopyAddinFolder(folder_ / "addin");
         fs::copy_file(kScripts / (GetParam() + ".qvs"), folder_ / (GetParam() + ".qvs"));
     }
     void TearDown() override { fs::remove_all(folder_); }
@@ -68,7 +97,9 @@ class Transcript : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(Transcript, MatchesItsExpectation) {
-    const std::string actual = RunScript(folder_, GetParam() + ".qvs");
+    const std::string script = GetParam() + ".qvs";
+    const std::string actual =
+        SetUpCommands(folder_, script) + Quvero(folder_, "run --echo " + script);
     const fs::path expected_file = kScripts / (GetParam() + ".expected");
     if (std::getenv("QUVERO_UPDATE_TRANSCRIPTS") != nullptr) {
         std::ofstream(expected_file, std::ios::binary) << actual;
