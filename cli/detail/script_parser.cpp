@@ -43,6 +43,7 @@ const std::vector<Syntax>& Commands() {
         {"sheet", "sheet NAME", {Text}},
         {"select", "select RANGE", {Range}},
         {"type", "type CELL TEXT", {Cell, Text}},
+        {"clear", "clear RANGE", {Range}},
         {"doubleclick", "doubleclick CELL", {Cell}},
         {"edit", "edit CELL", {Cell}},
         {"editor type", "editor type TEXT", {Text}},

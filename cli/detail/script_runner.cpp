@@ -122,6 +122,8 @@ void ScriptRunner::run(const Step& step) {
         session.activate(*sheet);
     } else if (step.name == "select") {
         session.select(range(step.arg(0)));
+    } else if (step.name == "clear") {
+        session.clear_contents(range(step.arg(0)));
     } else if (step.name == "doubleclick") {
         session.double_click(range(step.arg(0)));
     } else if (step.name == "edit") {

@@ -166,6 +166,11 @@ void Session::select(const model::Range& range) {
     range.select();
 }
 
+void Session::clear_contents(const model::Range& range) {
+    select(range);
+    range.clear_contents();
+}
+
 void Session::activate(model::Worksheet& sheet) { sheet.activate(); }
 
 void Session::activate(model::Workbook& workbook) { workbook.activate(); }

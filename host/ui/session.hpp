@@ -42,6 +42,9 @@ class Session {
     bool confirm_edit();
     // Escape in the in-cell editor.
     void cancel_edit();
+    // The Delete key on a range: selects it and clears its contents (formats stay); one
+    // SheetChange for the whole range follows while events are on.
+    void clear_contents(const model::Range& range);
     // Selects a range of the active sheet (SheetSelectionChange when the selection moves).
     void select(const model::Range& range);
     // Activates a sheet (and its workbook), raising the activation events.

@@ -113,6 +113,35 @@ TEST_F(SessionTest, DoubleClickEditsTheCellTextAndConfirmWritesTextAndGuides) {
               (std::vector<std::string>{"select F8", "dblclick F8", "change F8", "select F9"}));
 }
 
+TEST_F(SessionTest, F2EditsWithoutTheDoubleClickEventAndKeepsTheGuides) {
+    sheet.range("F6").characters(1, 0).set_text("3.6*2");
+    sheet.range("F6").characters(1, 3).set_phonetic_characters("轴线长");
+    sink.cancel_double_click = true;  // would keep a double click out; F2 is no double click
+    sink.log.clear();
+    session.edit(sheet.range("F6"));
+    CellEditor& editor = session.ui().cell_editor();
+    ASSERT_TRUE(editor.active());
+    EXPECT_EQ(editor.text(), "3.6*2");
+    EXPECT_EQ(editor.phonetic_runs(), (std::vector<PhoneticRun>{{{0, 3}, "轴线长"}}));
+    editor.set_caret(5);
+    editor.insert_at_caret("+1");
+    EXPECT_TRUE(session.confirm_edit());
+    EXPECT_EQ(sheet.range("F6").value(), Value("3.6*2+1"));
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"select F6", "change F6", "select F7"}));
+}
+
+TEST_F(SessionTest, DeleteClearsTheContentsOfTheSelectionWithOneChange) {
+    sheet.range("B2").set_value(1.5);
+    sheet.range("C3").set_value("x");
+    sheet.range("C3").font().set_bold(true);
+    sink.log.clear();
+    session.clear_contents(sheet.range("B2:C3"));
+    EXPECT_TRUE(sheet.range("B2").value().is_empty());
+    EXPECT_TRUE(sheet.range("C3").value().is_empty());
+    EXPECT_TRUE(sheet.range("C3").font().bold());  // formats stay
+    EXPECT_EQ(sink.log, (std::vector<std::string>{"select B2:C3", "change B2:C3"}));
+}
+
 TEST_F(SessionTest, AnAnnotatedNumberStaysText) {
     ASSERT_TRUE(session.double_click(sheet.range("F5")));
     CellEditor& editor = session.ui().cell_editor();
