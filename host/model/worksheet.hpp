@@ -45,6 +45,15 @@ struct OleObject {
 struct PageSetup {
     std::string left_header, center_header, right_header;
     std::string left_footer, center_footer, right_footer;
+    int paper_size = 0;       // the printer's paper code (9: A4); 0 none given
+    std::string orientation;  // "portrait", "landscape" or empty
+    // Zoom to fit: the printout is scaled to this many pages across and down; 0 for either
+    // leaves that direction free (as many pages as the rows need).
+    bool fit_to_pages = false;
+    int fit_pages_wide = 1;
+    int fit_pages_tall = 1;
+    // Rows repeated at the top of every printed page, "$1:$3"; empty for none.
+    std::string print_title_rows;
 };
 
 // One condition of a conditional format ("cell value <op> formula").

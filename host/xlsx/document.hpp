@@ -205,9 +205,12 @@ struct PageMargins {
 
 struct PageSetup {
     std::optional<PageMargins> margins;
-    int paper_size = 0;       // 0: none given
-    std::string orientation;  // "", "portrait", "landscape"
-    std::string odd_header;   // with its codes ("&L&10...")
+    int paper_size = 0;        // 0: none given
+    std::string orientation;   // "", "portrait", "landscape"
+    bool fit_to_page = false;  // sheetPr/pageSetUpPr fitToPage
+    int fit_to_width = 1;      // pages across when fitting; 0 as many as needed
+    int fit_to_height = 1;
+    std::string odd_header;  // with its codes ("&L&10...")
     std::string odd_footer;
     friend bool operator==(const PageSetup&, const PageSetup&) = default;
 };

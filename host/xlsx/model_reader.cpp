@@ -197,6 +197,33 @@ struct SheetReader {
         const auto footer = detail::split_sections(in.page.odd_footer);
         p.left_header = header[0], p.center_header = header[1], p.right_header = header[2];
         p.left_footer = footer[0], p.center_footer = footer[1], p.right_footer = footer[2];
+        p.paper_size = in.page.paper_size;
+        p.orientation = in.page.orientation;
+        p.fit_to_pages = in.page.fit_to_page;
+        p.fit_pages_wide = in.page.fit_to_width;
+        p.fit_pages_tall = in.page.fit_to_height;
+        p.print_title_rows = print_title_rows();
+    }
+
+    // The row part ("$1:$3") of the sheet's Print_Titles name; columns repeated at the left
+    // are not kept.
+    std::string print_title_rows() const {
+        const int index = static_cast<int>(&in - doc.sheets.data());
+        for (const DefinedName& n : doc.defined_names) {
+            if (n.local_sheet != index || n.name != "_xlnm.Print_Titles") continue;
+            std::string_view value = n.value;
+            for (std::string_view part = value; !part.empty();) {
+                const auto comma = part.find(',');
+                std::string_view area = part.substr(0, comma);
+                area = area.substr(area.rfind('!') == std::string_view::npos ? 0
+                                                                             : area.rfind('!') + 1);
+                if (area.size() > 1 && area[0] == '$' && area[1] >= '0' && area[1] <= '9')
+                    return std::string(area);
+                part =
+                    comma == std::string_view::npos ? std::string_view{} : part.substr(comma + 1);
+            }
+        }
+        return {};
     }
 
     double left_of(const Anchor& a) const {

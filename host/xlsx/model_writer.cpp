@@ -285,6 +285,11 @@ struct SheetWriter {
         out.page.margins = PageMargins{};
         out.page.odd_header = detail::join_sections(p.left_header, p.center_header, p.right_header);
         out.page.odd_footer = detail::join_sections(p.left_footer, p.center_footer, p.right_footer);
+        out.page.paper_size = p.paper_size;
+        out.page.orientation = p.orientation;
+        out.page.fit_to_page = p.fit_to_pages;
+        out.page.fit_to_width = p.fit_pages_wide;
+        out.page.fit_to_height = p.fit_pages_tall;
     }
 
     // The cell whose top-left corner lies at or before the point, and the offset into it.
@@ -363,6 +368,16 @@ struct SheetWriter {
     }
 };
 
+// The rows repeated on every printed page are the sheet's built-in name Print_Titles.
+DefinedName print_titles(const model::Worksheet& ws, int index) {
+    std::string quoted = "'";
+    for (char c : ws.name()) {
+        quoted += c;
+        if (c == '\'') quoted += c;
+    }
+    return {"_xlnm.Print_Titles", quoted + "'!" + ws.page_setup().print_title_rows, index, false};
+}
+
 }  // namespace
 
 Document document_from_workbook(const model::Workbook& workbook, const std::string& timestamp,
@@ -376,6 +391,8 @@ Document document_from_workbook(const model::Workbook& workbook, const std::stri
                       {},       {},         {},     {}};
         w.write();
         if (sheets[i] == workbook.active_sheet()) doc.active_tab = static_cast<int>(i);
+        if (!sheets[i]->page_setup().print_title_rows.empty())
+            doc.defined_names.push_back(print_titles(*sheets[i], static_cast<int>(i)));
     }
     doc.styles = styles.take();
     doc.is_addin = as_addin || workbook.is_addin();

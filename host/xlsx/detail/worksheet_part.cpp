@@ -19,8 +19,10 @@ namespace {
 // ---------------------------------------------------------------- writing
 
 void write_sheet_pr(pugi::xml_node root, const Worksheet& sheet) {
-    if (sheet.code_name.empty()) return;
-    root.append_child("sheetPr").append_attribute("codeName") = sheet.code_name.c_str();
+    if (sheet.code_name.empty() && !sheet.page.fit_to_page) return;
+    pugi::xml_node pr = root.append_child("sheetPr");
+    if (!sheet.code_name.empty()) pr.append_attribute("codeName") = sheet.code_name.c_str();
+    if (sheet.page.fit_to_page) pr.append_child("pageSetUpPr").append_attribute("fitToPage") = "1";
 }
 
 void write_dimension(pugi::xml_node root, const Worksheet& sheet) {
@@ -221,9 +223,13 @@ void write_page(pugi::xml_node root, const PageSetup& page) {
         margins.append_attribute("header") = format_number(m.header).c_str();
         margins.append_attribute("footer") = format_number(m.footer).c_str();
     }
-    if (page.paper_size > 0 || !page.orientation.empty()) {
+    if (page.paper_size > 0 || !page.orientation.empty() || page.fit_to_page) {
         pugi::xml_node setup = root.append_child("pageSetup");
         if (page.paper_size > 0) setup.append_attribute("paperSize") = page.paper_size;
+        if (page.fit_to_page) {
+            setup.append_attribute("fitToWidth") = page.fit_to_width;
+            setup.append_attribute("fitToHeight") = page.fit_to_height;
+        }
         if (!page.orientation.empty())
             setup.append_attribute("orientation") = page.orientation.c_str();
     }
@@ -588,6 +594,8 @@ void read_page(pugi::xml_node root, PageSetup& page) {
         page.paper_size = static_cast<int>(attr_int(s, "paperSize").value_or(0));
         page.orientation = attr_text(s, "orientation");
         if (page.orientation == "default") page.orientation.clear();
+        page.fit_to_width = static_cast<int>(attr_int(s, "fitToWidth").value_or(1));
+        page.fit_to_height = static_cast<int>(attr_int(s, "fitToHeight").value_or(1));
     }
     if (pugi::xml_node hf = child(root, "headerFooter")) {
         page.odd_header = child(hf, "oddHeader").text().get();
@@ -673,7 +681,10 @@ std::string read_worksheet(const pugi::xml_document& xml, const std::vector<Shar
                            Worksheet& sheet, bool cells_read) {
     pugi::xml_node root = child(xml, "worksheet");
     if (!root) bad(sheet, "the part is not a worksheet");
-    if (pugi::xml_node pr = child(root, "sheetPr")) sheet.code_name = attr_text(pr, "codeName");
+    if (pugi::xml_node pr = child(root, "sheetPr")) {
+        sheet.code_name = attr_text(pr, "codeName");
+        sheet.page.fit_to_page = attr_bool(child(pr, "pageSetUpPr"), "fitToPage");
+    }
     read_views(child(root, "sheetViews"), sheet);
     if (pugi::xml_node f = child(root, "sheetFormatPr")) {
         sheet.default_row_height = attr_double(f, "defaultRowHeight").value_or(15);

@@ -134,6 +134,17 @@ const Feature kFeatures[] = {
          ws.page_setup().center_header = "&P";
      },
      "footer &10编制单位：某某 && 公司||"},
+    {"print setup: A4, fit to one page wide, title rows on a sheet named with a quote",
+     [](Workbook&, Worksheet& ws) {
+         ws.set_name("安装'算量表");
+         PageSetup& p = ws.page_setup();
+         p.paper_size = 9;
+         p.orientation = "landscape";
+         p.fit_to_pages = true;
+         p.fit_pages_tall = 0;
+         p.print_title_rows = "$1:$3";
+     },
+     "print paper 9 landscape fit 1 1x0 titles $1:$3"},
     {"pictures and embedded objects",
      [](Workbook&, Worksheet& ws) {
          Shape s;

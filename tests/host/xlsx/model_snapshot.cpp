@@ -84,6 +84,9 @@ void dump_layout(const Worksheet& ws, std::ostream& out) {
     const PageSetup& p = ws.page_setup();
     out << "  header " << p.left_header << "|" << p.center_header << "|" << p.right_header << "\n";
     out << "  footer " << p.left_footer << "|" << p.center_footer << "|" << p.right_footer << "\n";
+    out << "  print paper " << p.paper_size << " " << p.orientation << " fit " << p.fit_to_pages
+        << " " << p.fit_pages_wide << "x" << p.fit_pages_tall << " titles " << p.print_title_rows
+        << "\n";
 }
 
 void dump_objects(Worksheet& ws, std::ostream& out) {
