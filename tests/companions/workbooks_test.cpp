@@ -91,10 +91,11 @@ TEST_F(CompanionWorkbooks, NamesLibraryHoldsEveryListOfItsTables) {
             EXPECT_EQ(text(sheet.cells(row, column)), rows[i][0]) << "row " << row;
             if (*list.unit_column) {
                 const auto unit = sheet.range(list.unit_column + std::to_string(row));
-                if (unit.value().is_number())
+                if (unit.value().is_number()) {
                     EXPECT_EQ(unit.value().number(), std::stod(rows[i][1])) << "row " << row;
-                else
+                } else {
                     EXPECT_EQ(text(unit), rows[i][1]) << "row " << row;
+                }
                 EXPECT_FALSE(unit.value().is_empty()) << "row " << row;
             }
         }
