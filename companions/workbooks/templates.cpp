@@ -133,6 +133,8 @@ void finish_template(host::model::Application& app, const std::filesystem::path&
     app.set_enable_events(false);
     host::model::Workbook& book = app.open_workbook(computed);
     Worksheet& sheet = book.sheet(1);
+    // The engine fits the heights of rows 5 down; a summary in row 4 gets its lines too.
+    sheet.range("a4:m4").autofit_rows();
     std::map<std::string, RebarSketch> sketches;
     for (RebarSketch& s : draw_rebar_sketches()) sketches[s.name] = std::move(s);
     std::vector<std::pair<int, const RebarSketch*>> placed;
