@@ -1,7 +1,7 @@
 # Writes the help project into OUT (run with cmake -P): the pages converted to GBK (the code
 # page of Chinese help files, which help viewers read the contents tree and titles in), the
-# contents tree from contents.tsv, and the project file whose [ALIAS] and [MAP] sections give
-# the topic ids of help_topics.tsv. iconv fails the build on a character outside GBK.
+# contents tree from contents.tsv, the keyword index from keywords.tsv, and the project file
+# whose [ALIAS] and [MAP] sections give the topic ids of help_topics.tsv. iconv fails the build on a character outside GBK.
 #   cmake -DSRC=companions/help -DOUT=build/... -DICONV=/usr/bin/iconv -P make_help_project.cmake
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}")
@@ -71,6 +71,26 @@ file(WRITE "${OUT}/contents.utf8" "${hhc}")
 to_gbk("${OUT}/contents.utf8" "${OUT}/contents.hhc")
 file(REMOVE "${OUT}/contents.utf8")
 
+# The keyword index.
+read_table("${SRC}/keywords.tsv" keywords)
+set(hhk "<!DOCTYPE HTML PUBLIC \"-//IETF//DTD HTML//EN\">\n<HTML>\n<HEAD>\n")
+string(APPEND hhk "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\">\n")
+string(APPEND hhk "</HEAD>\n<BODY>\n<UL>\n")
+foreach(entry IN LISTS keywords)
+  string(REPLACE "|" ";" fields "${entry}")
+  list(GET fields 0 keyword)
+  list(GET fields 1 page)
+  if(NOT EXISTS "${SRC}/pages/${page}")
+    message(FATAL_ERROR "keywords.tsv: ${page} does not exist")
+  endif()
+  string(APPEND hhk "<LI> <OBJECT type=\"text/sitemap\">\n<param name=\"Name\" value=\"${keyword}\">\n")
+  string(APPEND hhk "<param name=\"Local\" value=\"${page}\">\n</OBJECT>\n")
+endforeach()
+string(APPEND hhk "</UL>\n</BODY>\n</HTML>\n")
+file(WRITE "${OUT}/index.utf8" "${hhk}")
+to_gbk("${OUT}/index.utf8" "${OUT}/index.hhk")
+file(REMOVE "${OUT}/index.utf8")
+
 # The project, with the topic ids.
 read_table("${SRC}/help_topics.tsv" topics)
 set(alias "")
@@ -87,7 +107,7 @@ foreach(topic IN LISTS topics)
   string(APPEND map "#define ${name} ${id}\n")
 endforeach()
 set(hhp "[OPTIONS]\nCompatibility=1.1 or later\nCompiled file=help.chm\n")
-string(APPEND hhp "Contents file=contents.hhc\nDefault topic=index.htm\n")
+string(APPEND hhp "Contents file=contents.hhc\nIndex file=index.hhk\nDefault topic=index.htm\n")
 string(APPEND hhp "Display compile progress=No\nFull-text search=Yes\n")
 string(APPEND hhp "Language=0x804 Chinese (PRC)\nTitle=Quvero 帮助\n\n[FILES]\n")
 foreach(page IN LISTS pages)

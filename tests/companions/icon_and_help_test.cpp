@@ -1,6 +1,6 @@
 // The generated icon and help file: the icon file's directory holds the four sizes; the help
-// file opens with the CHM reader library, holds every page of its contents tree and every
-// topic of the topic table, and its pages read as Chinese text.
+// file opens with the CHM reader library, holds every page of its contents tree, every keyword
+// of its index and every topic of the topic table, and its pages read as Chinese text.
 #include <chm_lib.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -106,6 +106,19 @@ TEST_F(HelpFile, HoldsEveryPageOfItsContentsTreeWithItsTitle) {
         EXPECT_NE(html.find("<h1>"), std::string::npos);
     }
     EXPECT_NE(page("index.htm").find("<title>Quvero 帮助</title>"), std::string::npos);
+}
+
+TEST_F(HelpFile, IndexesEveryKeywordOfItsTable) {
+    const std::string index = page("index.hhk");
+    ASSERT_FALSE(index.empty());
+    const auto keywords = table(kHelpSources / "keywords.tsv");
+    ASSERT_GE(keywords.size(), 40u);
+    for (const auto& k : keywords) {
+        EXPECT_NE(index.find("value=\"" + k[0] + "\">\n<param name=\"Local\" value=\"" + k[1]),
+                  std::string::npos)
+            << k[0];
+        EXPECT_TRUE(has(k[1])) << k[1];
+    }
 }
 
 TEST_F(HelpFile, HoldsThePageOfEveryTopicId) {
