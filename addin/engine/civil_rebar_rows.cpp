@@ -44,9 +44,8 @@ void Engine::UpdateGroupSummary(Worksheet& sheet, const Range& target, std::stri
     const auto options = detail::FindOptions(LookIn::Values, LookAt::Whole, false);
     const Value what{std::string(marker)};
     auto first = markers.find(what, std::nullopt, options);
-    if (!first) return;
     int header = 0, end = 0;
-    for (auto r = first;;) {
+    for (auto r = first; r;) {
         if (t < r->row()) {
             end = r->row();
             break;
@@ -60,12 +59,23 @@ void Engine::UpdateGroupSummary(Worksheet& sheet, const Range& target, std::stri
     }
     if (header > kHeaderRow) WriteGroupSummary(sheet, target, header, end, marker);
     // An edited header row also closes the group above it.
-    if (detail::CellText(sheet, t, col::a) == marker && t > kFirstDataRow) {
+    if (first && detail::CellText(sheet, t, col::a) == marker && t > kFirstDataRow) {
         UpdateGroupSummary(sheet, sheet.cells(t - 1, col::a), marker);
     }
-    if (marker == kSubtotalMarker && header > kHeaderRow) {
-        UpdateGroupSummary(sheet, target, kTotalMarker);
-    }
+    // The "$$" group around the row, whether or not a "$" group holds it.
+    if (marker == kSubtotalMarker) UpdateGroupSummary(sheet, target, kTotalMarker);
+}
+
+void Engine::clear_former_summary(Worksheet& sheet, std::int32_t row) {
+    const std::string marker = detail::CellText(sheet, row, col::a);
+    if (marker == kSubtotalMarker || marker == kTotalMarker) return;
+    const std::string caption = detail::CellText(sheet, row, col::c);
+    if (caption != kSubtotalCaption && caption != kTotalCaption) return;
+    if (!IsGroupRangeText(detail::CellText(sheet, row, col::g))) return;
+    // Caption and range together are the summary's own writing: an item is never both.
+    set_events(false);
+    for (int column : {col::c, col::f, col::g}) sheet.cells(row, column).set_value(Value());
+    set_events(true);
 }
 
 void Engine::WriteGroupSummary(Worksheet& sheet, const Range& /*target*/, std::int32_t header,

@@ -108,7 +108,16 @@ class Engine {
     SumTextOfList sum_text_of_list(Worksheet& sheet, std::string_view list);
     std::optional<Range> find_component(Worksheet& sheet, const std::string& reference);
     void annotate_sum_text(const Range& formula_cell, const SumTextOfList& sum);
-    void summarise_group_at(std::int32_t header_row);
+    void summarise_group_at(std::int32_t header_row, std::string_view marker);
+    // A row whose marker was taken away loses the caption, summary and range it wrote.
+    void clear_former_summary(Worksheet& sheet, std::int32_t row);
+    // EvaluateRowFormula without its failure: returns false when column e now shows an error
+    // value, so that the row's computation can finish what the new quantity calls for first.
+    bool evaluate_quantity();
+    // The scan behind ResolveFormulaText; `resolved` holds what was resolved so far when a
+    // bracket makes it fail.
+    void resolve_formula_into(const std::string& text, Worksheet& sheet, std::int32_t row,
+                              ResolvedFormula& resolved);
 
     Application& app_;
     UiServices& ui_;

@@ -1,6 +1,8 @@
 // The application event sink of the add-in.
 #include "addin/engine/event_sink.hpp"
 
+#include <algorithm>
+
 #include "addin/engine/detail/cells.hpp"
 
 namespace calcbridge {
@@ -33,9 +35,27 @@ void EventClassModule::BindDeleteCommands(host::ui::CommandBarControl& cell_dele
 }
 
 void EventClassModule::App_SheetChange(Worksheet& Sh, const Range& Target) {
-    if (Target.row() <= kHeaderRow || Target.column() == col::e) return;
     if (engine_.state().SheetKind == kKindNone) return;
-    engine_.OnRowChanged(Sh, Target);
+    // Inserted and deleted rows arrive as entire rows: their first cell stands for them.
+    const bool one_cell =
+        Target.count() == 1 || Target.column_count() == col::last || Target.column() > col::o;
+    if (one_cell) {
+        if (Target.row() <= kHeaderRow || Target.column() == col::e) return;
+        engine_.OnRowChanged(Sh, Target);
+        return;
+    }
+    // A paste or a cleared block: each cell as if typed one after another, row by row from
+    // the top, over the columns the dispatcher knows (a..o) and the rows that hold anything.
+    const int last_column = std::min(Target.column() + Target.column_count() - 1, col::o);
+    int last_row = 0;
+    for (int column = col::a; column <= col::o; ++column)
+        last_row = std::max(last_row, Sh.last_used_row(column));
+    last_row = std::min(last_row, Target.row() + Target.row_count() - 1);
+    for (int row = std::max(Target.row(), kFirstDataRow); row <= last_row; ++row) {
+        for (int column = Target.column(); column <= last_column; ++column) {
+            if (column != col::e) engine_.OnRowChanged(Sh, Sh.cells(row, column));
+        }
+    }
 }
 
 void EventClassModule::App_SheetBeforeDoubleClick(Worksheet& Sh, const Range& Target,

@@ -30,10 +30,11 @@ std::string Bracketed(std::string_view text, int open, int close) {
     return host::text::mid(text, open, close - open + 1);
 }
 
-// ROUND of the formula's result as the worksheet function gives it: a result that is no
-// number becomes #VALUE!, an error stays that error.
+// ROUND of the formula's result as the worksheet function gives it: a logical result counts
+// as 1 or 0, a result that is no number becomes #VALUE!, an error stays that error.
 Value RoundedQuantity(Application& app, const Value& result, int digits) {
     if (result.is_error()) return result;
+    if (result.is_bool()) return Value(result.boolean() ? 1.0 : 0.0);
     try {
         return Value(app.round(detail::AsNumber(result), digits));
     } catch (const EngineError&) {
@@ -41,28 +42,56 @@ Value RoundedQuantity(Application& app, const Value& result, int digits) {
     }
 }
 
+bool IsRowOrColumnLetter(char16_t unit) {
+    return unit == u'R' || unit == u'r' || unit == u'C' || unit == u'c';
+}
+
+// Whether the "[" at `open` (0-based) is the offset of a relative reference such as R[-1]C:
+// it follows R or C directly and holds a whole number, signed or not. Returns the position of
+// its "]", or 0 when the bracket opens a remark.
+std::size_t ReferenceOffsetEnd(const std::u16string& units, std::size_t open) {
+    if (open == 0 || !IsRowOrColumnLetter(units[open - 1])) return 0;
+    std::size_t i = open + 1;
+    if (i < units.size() && (units[i] == u'-' || units[i] == u'+')) ++i;
+    const std::size_t digits = i;
+    while (i < units.size() && units[i] >= u'0' && units[i] <= u'9') ++i;
+    if (i == digits || i >= units.size() || units[i] != u']') return 0;
+    return i;
+}
+
 }  // namespace
 
-ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& sheet,
-                                           std::int32_t row) {
-    ResolvedFormula resolved{text, {}};
+void Engine::resolve_formula_into(const std::string& text, Worksheet& sheet, std::int32_t row,
+                                  ResolvedFormula& resolved) {
+    resolved = {text, {}};
     const std::u16string units = host::text::utf8_to_utf16(text);
     int open_square = 0, open_angle = 0;
+    bool in_remark = false;
     for (int i = 1; i <= static_cast<int>(units.size()); ++i) {
         char16_t unit = units[static_cast<std::size_t>(i - 1)];
         if (unit == u'[') {
+            std::size_t end =
+                in_remark ? 0 : ReferenceOffsetEnd(units, static_cast<std::size_t>(i - 1));
+            if (end != 0) {
+                i = static_cast<int>(end) + 1;  // R[-1]C: part of the formula, not a remark
+                continue;
+            }
             open_square = i;
+            in_remark = true;
         } else if (unit == u']') {
             ReplaceFirst(resolved.text, Bracketed(text, open_square, i), "");
+            in_remark = false;
         }
+        // Inside a remark angle brackets are its text ("[间距<200]"), never a reference.
+        if (in_remark) continue;
         if (unit == u'<') {
             open_angle = i;
         } else if (unit == u'>') {
             std::string reference = Bracketed(text, open_angle, i);
             Range names = detail::ColumnSpan(sheet, col::o, kHeaderRow, kLastRow);
-            auto defining = names.find(Value(reference), std::nullopt,
-                                       detail::FindOptions(host::model::LookIn::Values,
-                                                           host::model::LookAt::Whole, true));
+            auto defining = names.find(
+                Value(reference), std::nullopt,
+                detail::FindOptions(host::model::LookIn::Values, host::model::LookAt::Whole, true));
             if (!defining) {
                 show_information(std::string(kVariableNotFoundBefore) + reference +
                                  std::string(kVariableNotFoundAfter));
@@ -70,26 +99,42 @@ ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& s
             }
             if (defining->row() >= row) {
                 show_information(std::string(kReferenceNotAbove));
-                return resolved;
+                return;
             }
             std::string value = detail::CellText(sheet, defining->row(), col::e);
             ReplaceFirst(resolved.text, reference, value);
             resolved.annotations.push_back({open_angle, i - open_angle + 1, value});
         }
     }
+}
+
+ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& sheet,
+                                           std::int32_t row) {
+    ResolvedFormula resolved;
+    resolve_formula_into(text, sheet, row, resolved);
     return resolved;
 }
 
 std::string Engine::ResolveFormula(const std::string& text, Worksheet& sheet, std::int32_t row) {
-    ResolvedFormula resolved = ResolveFormulaText(text, sheet, row);
+    ResolvedFormula resolved;
     Range formula = sheet.cells(row, col::f);
-    for (const Annotation& a : resolved.annotations) {
-        formula.characters(a.start, a.length).set_phonetic_characters(a.text);
+    auto annotate = [&] {
+        for (const Annotation& a : resolved.annotations) {
+            formula.characters(a.start, a.length).set_phonetic_characters(a.text);
+        }
+    };
+    try {
+        resolve_formula_into(text, sheet, row, resolved);
+    } catch (...) {
+        // The references resolved before the failing bracket keep their values shown.
+        annotate();
+        throw;
     }
+    annotate();
     return resolved.text;
 }
 
-void Engine::EvaluateRowFormula() {
+bool Engine::evaluate_quantity() {
     Worksheet& sheet = current_sheet();
     const std::int32_t row = state_.CurrentRow;
     Range quantity = sheet.cells(row, col::e);
@@ -98,7 +143,7 @@ void Engine::EvaluateRowFormula() {
     if (text.empty() || text.starts_with('$') || marker == kSubtotalMarker ||
         marker == kTotalMarker) {
         quantity.set_value(Value());
-        return;
+        return true;
     }
     std::string expression = "=" + ResolveFormula(text, sheet, row);
     sheet.select();
@@ -107,8 +152,12 @@ void Engine::EvaluateRowFormula() {
     int digits = state_.SheetKind == kKindRebar ? 3 : 2;
     Value rounded = RoundedQuantity(app_, result, digits);
     quantity.set_value(rounded);
+    return !rounded.is_error();
+}
+
+void Engine::EvaluateRowFormula() {
     // The row shows the error value, and the caller marks the row as failed.
-    if (rounded.is_error()) throw type_mismatch_error();
+    if (!evaluate_quantity()) throw type_mismatch_error();
 }
 
 }  // namespace calcbridge

@@ -56,6 +56,18 @@ SumText BuildSumText(const std::vector<std::string>& quantity_texts) {
     return sum;
 }
 
+bool IsGroupRangeText(std::string_view text) {
+    constexpr std::string_view kBefore = "第", kAfter = "行";
+    if (!text.starts_with(kBefore) || !text.ends_with(kAfter)) return false;
+    text = text.substr(kBefore.size(), text.size() - kBefore.size() - kAfter.size());
+    auto digits = [](std::string_view part) {
+        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const auto dash = text.find('-');
+    return dash != std::string_view::npos && digits(text.substr(0, dash)) &&
+           digits(text.substr(dash + 1));
+}
+
 int CharacterCount(std::string_view text) {
     int units = 0;
     for (unsigned char byte : text) {

@@ -33,6 +33,10 @@ struct SumText {
 };
 SumText BuildSumText(const std::vector<std::string>& quantity_texts);
 
+// Whether a remark is the row range a group summary writes: "第" + first row + "-" + last
+// row + "行", as in 第11-14行.
+bool IsGroupRangeText(std::string_view text);
+
 // Length of a UTF-8 text in the host's character positions (UTF-16 code units).
 int CharacterCount(std::string_view text);
 

@@ -55,12 +55,12 @@ host::ui::Form& Engine::进度条() {
     return ui_.add_form(ProgressFormSpec());
 }
 
-void Engine::summarise_group_at(std::int32_t header_row) {
+void Engine::summarise_group_at(std::int32_t header_row, std::string_view marker) {
     Worksheet& sheet = current_sheet();
     host::ui::Form& progress = 进度条();
     progress[kProgressLabel].set_caption(RowLabel(" 正在汇总第", header_row));
     progress.repaint();
-    UpdateGroupSummary(sheet, sheet.cells(header_row, col::a), kSubtotalMarker);
+    UpdateGroupSummary(sheet, sheet.cells(header_row, col::a), marker);
 }
 
 bool Engine::RecalculateAll(std::int32_t mode) {
@@ -80,6 +80,10 @@ bool Engine::RecalculateAll(std::int32_t mode) {
         progress.show(false);
         progress[kProgressBar].set_max(last - 3);
         std::int32_t prev = 0;
+        // The last "$$" row met, and whether a "$" row summarised its group since: a "$$"
+        // group without one is summarised on its own at its end.
+        std::int32_t total = 0;
+        bool total_done = false;
         for (std::int32_t r = kFirstDataRow; r <= last; ++r) {
             state_.CurrentRow = r;
             state_.CurrentColumn = col::f;
@@ -89,11 +93,18 @@ bool Engine::RecalculateAll(std::int32_t mode) {
             ComputeRow(2);
             ColourRowByMarks(r);
             SyncPhoneticsVisibility(r);
-            if (detail::CellText(sheet, r, col::a) == kSubtotalMarker) {
-                if (prev != 0) summarise_group_at(prev);
+            const std::string marker = detail::CellText(sheet, r, col::a);
+            if (marker == kSubtotalMarker) {
+                if (prev != 0) summarise_group_at(prev, kSubtotalMarker);
                 prev = r;
+                total_done = true;
+            } else if (marker == kTotalMarker) {
+                if (total != 0 && !total_done) summarise_group_at(total, kTotalMarker);
+                total = r;
+                total_done = false;
             }
-            if (r == last && prev != 0) summarise_group_at(prev);
+            if (r == last && prev != 0) summarise_group_at(prev, kSubtotalMarker);
+            if (r == last && total != 0 && !total_done) summarise_group_at(total, kTotalMarker);
         }
         RestoreSheetFormatting();
         progress.unload();
@@ -124,7 +135,8 @@ bool Engine::RecalculateAll(std::int32_t mode) {
 void Engine::RestoreSheetFormatting() {
     Worksheet& sheet = current_sheet();
     sheet.range("f4:f65536").font().set_color_index(colour::automatic);
-    sheet.range("A5:m65536").autofit_rows();
+    // Row 4 holds data except on rebar sheets, where e4 is the count expressions' scratch cell.
+    sheet.range(state_.SheetKind == kKindRebar ? "A5:m65536" : "A4:m65536").autofit_rows();
     RestoreConditionalFill(sheet, "a4:a65536", colour::label_fill);
     RestoreConditionalFill(sheet, "e4:e65536", colour::bright_green);
     if (state_.SheetKind == kKindRebar) {

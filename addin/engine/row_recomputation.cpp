@@ -36,8 +36,11 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
                 if (state_.ScreenUpdatingState && state_.ComputeDepth == 0)
                     set_screen_updating(true);
                 break;
-            case col::g:
             case col::a:
+                clear_former_summary(sheet, row);
+                ColourRowByMarks(row);
+                break;
+            case col::g:
                 ColourRowByMarks(row);
                 break;
             case col::c: {
@@ -69,7 +72,9 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
             set_events(true);
         }
         if ((rebar || state_.SheetKind == kKindCivil) &&
-            (column == col::a || column == col::c || column == col::h || column == col::i)) {
+            (column == col::a || column == col::c || column == col::d || column == col::h ||
+             column == col::i)) {
+            // Column d is the unit, or the weight per metre of a bar: both show in the line.
             set_events(false);
             std::string marker = detail::CellText(sheet, row, col::a) == kTotalMarker
                                      ? std::string(kTotalMarker)
@@ -105,11 +110,13 @@ void Engine::ComputeRow(std::int32_t mode) {
     Range quantity = sheet.cells(row, col::e);
     const Value before = quantity.value();
     set_events(false);
-    EvaluateRowFormula();
+    const bool evaluated = evaluate_quantity();
     const bool rebar = state_.SheetKind == kKindRebar;
-    if (rebar) ComputeRebarRow(row);
-    if (mode == 1 && (rebar || state_.SheetKind == kKindCivil)) {
-        UpdateGroupSummary(sheet, sheet.cells(row, col::f), kSubtotalMarker);
+    if (evaluated) {
+        if (rebar) ComputeRebarRow(row);
+        if (mode == 1 && (rebar || state_.SheetKind == kKindCivil)) {
+            UpdateGroupSummary(sheet, sheet.cells(row, col::f), kSubtotalMarker);
+        }
     }
     const std::int32_t last = LastDataRow(sheet);
     const Value after = quantity.value();
@@ -120,6 +127,9 @@ void Engine::ComputeRow(std::int32_t mode) {
         // A spare row keeps the grid and formats running below the table.
         sheet.rows(last + 2, last + 2).insert_entire_row();
     }
+    // An error value shown in e fails the row once the spare row matches what e shows: the
+    // bar columns, summaries and comparisons that follow cannot use it.
+    if (!evaluated) throw type_mismatch_error();
     if (mode == 1) set_events(true);
 
     push_compute_row();

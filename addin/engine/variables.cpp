@@ -1,6 +1,8 @@
 // Variables: a row names its quantity in column o ("<墙长>"); lower formulas use the name in
 // angle brackets. Names are checked when typed, listed on the command bar, and a changed
 // quantity is carried to every formula that uses it.
+#include <algorithm>
+
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
@@ -57,16 +59,27 @@ void Engine::RefreshVariableList() {
 void Engine::PropagateVariable(Worksheet& sheet, const std::string& name) {
     if (state_.VariableDepth >= kMaxVariableDepth) throw subscript_out_of_range();
     ++state_.VariableDepth;
+    // Rebar rows may use the name in their count expressions (column i) alone.
+    const bool counts = state_.SheetKind == kKindRebar;
+    const auto options = detail::FindOptions(LookIn::Formulas, LookAt::Part, false);
+    // The next row below `from` whose column holds the name; a search that comes back to
+    // `from` (it wraps to the range's first cell last) finds none.
+    auto next_user = [&](int column, int from) -> int {
+        Range search = detail::ColumnSpan(sheet, column, std::max(from, kFirstDataRow), kLastRow);
+        auto user = search.find(Value(name), std::nullopt, options);
+        return user && user->row() != from ? user->row() : 0;
+    };
     try {
-        Range search = detail::ColumnSpan(sheet, col::f, kFirstDataRow, kLastRow);
-        const auto options = detail::FindOptions(LookIn::Formulas, LookAt::Part, false);
         int processed = 0;
         while (true) {
-            auto user = search.find(Value(name), std::nullopt, options);
-            if (!user || user->row() == processed) break;
-            processed = user->row();
+            int next = next_user(col::f, processed);
+            if (counts) {
+                const int in_counts = next_user(col::i, processed);
+                if (in_counts != 0 && (next == 0 || in_counts < next)) next = in_counts;
+            }
+            if (next == 0) break;
+            processed = next;
             OnRowChanged(sheet, sheet.cells(processed, col::f));
-            search = detail::ColumnSpan(sheet, col::f, processed, kLastRow);
         }
     } catch (...) {
         --state_.VariableDepth;

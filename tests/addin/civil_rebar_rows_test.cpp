@@ -130,6 +130,72 @@ TEST_F(CivilRows, RenamingACountedItemRefreshesItsGroup) {
     ExpectAtRest();
 }
 
+// The unit of a civil item and the weight per metre of a bar both show in the group's line.
+TEST_F(CivilRows, EditingTheUnitRefreshesTheGroup) {
+    OpenCivilSheet();
+    Put("a4", "$");
+    Put("c5", "砖");
+    Put("d5", "m3");
+    Type("f5", "2");
+    Type("d5", "m2");
+    EXPECT_EQ(TextAt("f4"), "砖=2.00m2");
+    ExpectAtRest();
+}
+
+// A "$$" group that holds no "$" group is summarised on edit, and by a recalculation.
+TEST_F(CivilRows, TotalGroupWithoutSubgroupsIsSummarised) {
+    OpenCivilSheet();
+    Put("a4", "$$");
+    Put("a5", "$");
+    Put("c6", "砖");
+    Put("d6", "m3");
+    Type("f6", "1");
+    Put("a8", "$$");
+    for (int row : {9, 10}) {
+        const std::string r = std::to_string(row);
+        Put("c" + r, "砖");
+        Put("d" + r, "m3");
+        Type("f" + r, "2");
+    }
+    EXPECT_EQ(TextAt("f4"), "砖=1.00m3");
+    EXPECT_EQ(TextAt("c8"), "项目合计");
+    EXPECT_EQ(TextAt("f8"), "砖=4.00m3");
+    EXPECT_EQ(TextAt("g8"), "第9-10行");
+    for (const char* cell : {"c8", "f8", "g8"}) Put(cell, Value());
+    EXPECT_TRUE(engine.RecalculateAll(2));
+    EXPECT_EQ(TextAt("f8"), "砖=4.00m3");
+    EXPECT_EQ(TextAt("g8"), "第9-10行");
+    EXPECT_EQ(TextAt("f4"), "砖=1.00m3");
+    ExpectAtRest();
+}
+
+// A row that stops being a summary row loses the caption, summary and range the marker made,
+// so its column f holds no text that a recalculation would take for a formula.
+TEST_F(CivilRows, ClearingAMarkerClearsWhatItMade) {
+    OpenCivilSheet();
+    Put("a9", "$$");
+    FillExampleGroup(*this);
+    ASSERT_EQ(TextAt("f10"), "混凝土=3.75m3\n模板=8.00m2");
+    Type("a10", Value());
+    for (const char* cell : {"c10", "f10", "g10", "e10"})
+        EXPECT_TRUE(ValueAt(cell).is_empty()) << cell;
+    EXPECT_EQ(Fill("b10"), 0);
+    EXPECT_EQ(TextAt("g9"), "第10-15行");
+    Type("a9", "x");
+    for (const char* cell : {"c9", "f9", "g9"}) EXPECT_TRUE(ValueAt(cell).is_empty()) << cell;
+    Type("a15", "$$");  // another marker: its own summary replaces the old one
+    EXPECT_EQ(TextAt("c15"), "项目合计");
+    // An item named like a caption keeps its name: only a summary's range marks a summary.
+    Put("c20", "项目小计");
+    Put("f20", "1");
+    Type("a20", "1");
+    EXPECT_EQ(TextAt("c20"), "项目小计");
+    EXPECT_EQ(TextAt("f20"), "1");
+    EXPECT_TRUE(engine.RecalculateAll(2));
+    EXPECT_TRUE(Messages().empty());
+    ExpectAtRest();
+}
+
 TEST_F(CivilRows, InsertSubtotalRowAddsAComputedHeader) {
     OpenCivilSheet();
     Put("c5", "砖");
@@ -209,6 +275,21 @@ TEST_F(RebarRows, EditingMembersRecomputesTheRowAndItsGroup) {
     Type("h6", 2);
     EXPECT_DOUBLE_EQ(NumberAt("j6"), 102);
     EXPECT_EQ(TextAt("f5"), "Φ12=663.0m=588.7kg");
+    ExpectAtRest();
+}
+
+TEST_F(RebarRows, EditingTheWeightPerMetreRefreshesTheGroup) {
+    OpenRebarSheet();
+    Put("a5", "$");
+    Put("c6", "Φ12");
+    Put("d6", 0.888);
+    Put("h6", 2);
+    Put("i6", "10/0.2+1");
+    Type("f6", "6.5");
+    ASSERT_EQ(TextAt("f5"), "Φ12=663.0m=588.7kg");
+    Type("d6", 0.617);
+    EXPECT_DOUBLE_EQ(NumberAt("l6"), 409.1);
+    EXPECT_EQ(TextAt("f5"), "Φ12=663.0m=409.1kg");
     ExpectAtRest();
 }
 

@@ -48,5 +48,14 @@ TEST(ComponentReferences, SplitsTheListAndDropsEachClosingMark) {
     EXPECT_ANY_THROW(ComponentReferences("&1&+"));
 }
 
+TEST(GroupRange, OnlyTheSummarysOwnRangeTextCounts) {
+    const struct {
+        const char* text;
+        bool range;
+    } cases[] = {{"第11-14行", true}, {"第5-5行", true},   {"第11行", false}, {"第-3行", false},
+                 {"第a-3行", false},  {"第1-2行x", false}, {"1-2行", false},  {"", false}};
+    for (const auto& c : cases) EXPECT_EQ(IsGroupRangeText(c.text), c.range) << c.text;
+}
+
 }  // namespace
 }  // namespace calcbridge

@@ -95,6 +95,23 @@ TEST_F(RecalculateAll, SummariesAtTheNextSubtotalAndAtTheEnd) {
     ExpectAtRest();
 }
 
+// Row 4 is a data row on installation and civil sheets: its height is fitted like the rest.
+TEST_F(RecalculateAll, RowFourIsFittedToItsSummary) {
+    OpenCivilSheet();
+    Put("a4", "$");
+    const char* names[] = {"砖", "瓦"};
+    for (int row : {5, 6}) {
+        const std::string r = std::to_string(row);
+        Put("c" + r, names[row - 5]);
+        Put("d" + r, "m3");
+        Put("f" + r, "1.5");
+    }
+    At("a4").set_row_height(6);
+    EXPECT_TRUE(engine.RecalculateAll(2));
+    ASSERT_EQ(TextAt("f4"), "砖=1.50m3\n瓦=1.50m3");
+    EXPECT_DOUBLE_EQ(At("a4").row_height(), 2 * At("a5").row_height());
+}
+
 TEST_F(RecalculateAll, FormulaErrorStopsWithItsRow) {
     OpenInstallationSheet();
     FillItems(4, 30);

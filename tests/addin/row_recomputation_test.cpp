@@ -63,6 +63,114 @@ TEST_F(RowRecomputation, RemarksAreRemovedBeforeEvaluation) {
     ExpectAtRest();
 }
 
+// A logical result is stored as the worksheet function ROUND gives it: TRUE is 1.
+TEST_F(RowRecomputation, LogicalResultsAreStoredAsRoundGivesThem) {
+    OpenInstallationSheet();
+    const struct {
+        const char* formula;
+        double quantity;
+    } cases[] = {{"1=1", 1}, {"TRUE", 1}, {"1=2", 0}, {"FALSE", 0}, {"NOT(0)", 1}};
+    int row = 5;
+    for (const auto& c : cases) {
+        const std::string r = std::to_string(row++);
+        Type("f" + r, c.formula);
+        EXPECT_TRUE(ValueAt("e" + r).is_number()) << c.formula;
+        EXPECT_DOUBLE_EQ(NumberAt("e" + r), c.quantity) << c.formula;
+        EXPECT_EQ(FontColour("f" + r), 0) << c.formula;
+    }
+    ExpectAtRest();
+}
+
+// A first quantity that is an error value still gets the spare row below the table, so
+// correcting the formula later and clearing it again take out the row that went in.
+TEST_F(RowRecomputation, ErrorValueAsFirstQuantityGetsTheSpareRow) {
+    OpenInstallationSheet();
+    Put("h12", "marker");
+    Type("f8", "1/0");
+    EXPECT_EQ(ValueAt("e8"), Value(host::ErrorValue::Div0));
+    EXPECT_EQ(FontColour("f8"), 3);
+    EXPECT_EQ(TextAt("h13"), "marker");  // row 10 inserted above it
+    Type("f8", "2*3");
+    EXPECT_DOUBLE_EQ(NumberAt("e8"), 6);
+    EXPECT_EQ(FontColour("f8"), 0);
+    EXPECT_EQ(TextAt("h13"), "marker");  // no second spare row
+    Type("f8", Value());
+    EXPECT_EQ(TextAt("h12"), "marker");
+    EXPECT_TRUE(Messages().empty());
+    ExpectAtRest();
+}
+
+// Correcting a formula that showed an error value is a change like any other: the row is not
+// marked for what it showed before, and the rows using its variable follow.
+TEST_F(RowRecomputation, CorrectedErrorValueIsPassedOn) {
+    OpenInstallationSheet();
+    Type("o5", "L");
+    Type("f5", "1/0");
+    Type("f7", "<L>*2");
+    ASSERT_EQ(FontColour("f7"), 3);
+    Type("f5", "3");
+    EXPECT_EQ(FontColour("f5"), 0);
+    EXPECT_DOUBLE_EQ(NumberAt("e7"), 6);
+    EXPECT_EQ(FontColour("f7"), 0);
+    ExpectAtRest();
+}
+
+// Brackets right after R or C holding a signed whole number belong to a relative reference;
+// angle brackets inside a remark are part of its text.
+TEST_F(RowRecomputation, ReferenceBracketsAndAngleBracketsInRemarks) {
+    OpenInstallationSheet();
+    Type("f5", "3");
+    const struct {
+        const char* formula;
+        double quantity;
+    } cases[] = {
+        {"R[-1]C*2", 6},   {"R[-2]C[0]+1", 4}, {"r[-3]c*2", 6},           {"R[-4]C*2[备注]", 6},
+        {"3[备注>3m]", 3}, {"3[<2m]*2", 6},    {"2[间距<200]+R[-7]C", 5}, {"[a>b<c]2+[d]3", 5},
+    };
+    int row = 6;
+    for (const auto& c : cases) {
+        const std::string r = std::to_string(row++);
+        Type("f" + r, c.formula);
+        EXPECT_DOUBLE_EQ(NumberAt("e" + r), c.quantity) << c.formula;
+        EXPECT_EQ(FontColour("f" + r), 0) << c.formula;
+    }
+    EXPECT_TRUE(Messages().empty());
+    ExpectAtRest();
+}
+
+// A paste into several cells raises one change for all of them: every row is computed, top
+// to bottom, as if the cells had been typed one after another.
+TEST_F(RowRecomputation, EveryRowOfAMultiRowChangeIsComputed) {
+    OpenInstallationSheet();
+    Put("h20", "marker");
+    Put("f5", "2");
+    Put("o5", "<W>");
+    Put("f6", "<W>*3");
+    Put("f7", "1.5*2");
+    Put("c8", "管道");  // a column the paste leaves alone
+    Put("f8", "4");
+    app.raise_sheet_change(*sheet, At("f5:f8"));
+    EXPECT_DOUBLE_EQ(NumberAt("e5"), 2);
+    EXPECT_DOUBLE_EQ(NumberAt("e6"), 6);
+    EXPECT_EQ(At("f6").phonetics(), (std::vector<host::model::PhoneticRun>{{1, 3, "2"}}));
+    EXPECT_DOUBLE_EQ(NumberAt("e7"), 3);
+    EXPECT_DOUBLE_EQ(NumberAt("e8"), 4);
+    EXPECT_EQ(At("a7").font().name(), "宋体");
+    EXPECT_EQ(TextAt("h24"), "marker");  // one spare row for each new quantity
+    // A block starting above the table and spanning several columns: rows 1-3 are left alone.
+    Put("f9", "5");
+    Put("o9", "v9");
+    app.raise_sheet_change(*sheet, At("c2:o9"));
+    EXPECT_DOUBLE_EQ(NumberAt("e9"), 5);
+    EXPECT_EQ(TextAt("o9"), "<v9>");
+    EXPECT_TRUE(ValueAt("e3").is_empty());
+    // Clearing the block empties every quantity and takes the spare rows out again.
+    At("f5:f9").clear_contents();
+    for (int row = 5; row <= 9; ++row) EXPECT_TRUE(ValueAt("e" + std::to_string(row)).is_empty());
+    EXPECT_EQ(TextAt("h20"), "marker");
+    ExpectAtRest();
+}
+
 TEST_F(RowRecomputation, FailedFormulaTurnsRedWithoutMessageAndDoubleClickClearsIt) {
     OpenInstallationSheet();
     Type("f6", "5");

@@ -103,18 +103,57 @@ TEST_F(Variables, ChangeIsPropagatedDownInRowOrder) {
     Type("f7", "<L1>*2");
     Type("o7", "M");
     Type("f9", "<M>+<L1>");
-    Type("f11", "2[<L1>]");  // mentions it only in a remark (and fails: the remark is resolved)
+    Type("f11", "2[<L1>]");  // mentions it only in a remark, where it is text
     Type("f12", "<L1>+<X>");
     Type("f13", "<l1>");
-    DoubleClick("f11");
-    ASSERT_EQ(FontColour("f11"), 0);
+    ASSERT_DOUBLE_EQ(NumberAt("e11"), 2);
+    At("f11").font().set_color_index(3);  // a stale mark that only a recomputation clears
     backend.forget();
     Type("f5", "4");
     EXPECT_DOUBLE_EQ(NumberAt("e7"), 8);
     EXPECT_DOUBLE_EQ(NumberAt("e9"), 12);
-    EXPECT_EQ(FontColour("f11"), 3);  // recomputed
+    EXPECT_EQ(FontColour("f11"), 0);  // recomputed
+    EXPECT_DOUBLE_EQ(NumberAt("e11"), 2);
     // Rows 12 and 13 were recomputed after it, in this order (the search ignores case).
     EXPECT_EQ(Messages(), (std::vector<std::string>{"变量<X>未找到!!", "变量<l1>未找到!!"}));
+    ExpectAtRest();
+}
+
+// Annotations are set one by one as the references are resolved: a bracket further on that
+// fails the formula leaves the ones already shown in place.
+TEST_F(Variables, AnnotationsStayWhenTheFormulaFailsFurtherOn) {
+    OpenInstallationSheet();
+    Type("f5", "3.5");
+    Type("o5", "L1");
+    for (const char* formula : {"<L1>*2]", "<L1>*(2"}) {
+        Type("f9", formula);
+        EXPECT_EQ(FontColour("f9"), 3) << formula;
+        EXPECT_EQ(At("f9").phonetics(), (std::vector<host::model::PhoneticRun>{{1, 4, "3.5"}}))
+            << formula;
+        ExpectAtRest();
+    }
+}
+
+// A variable used only in the count expressions of rebar rows reaches them too, in row order
+// among the rows whose formulas use it.
+TEST_F(Variables, ChangeReachesRebarCountExpressions) {
+    OpenRebarSheet();
+    Type("f5", "3");
+    Type("o5", "N");
+    Put("i6", "<N>*2");
+    Type("f6", "1");
+    Type("f7", "<N>");
+    Put("i8", "<N>+1");
+    Type("f8", "2");
+    ASSERT_EQ(TextAt("i6"), "<N>*2=6");
+    Type("f5", "4");
+    EXPECT_EQ(TextAt("i6"), "<N>*2=8");
+    EXPECT_DOUBLE_EQ(NumberAt("j6"), 8);
+    EXPECT_EQ(At("i6").phonetics(), (std::vector<host::model::PhoneticRun>{{1, 3, "4"}}));
+    EXPECT_DOUBLE_EQ(NumberAt("e7"), 4);
+    EXPECT_EQ(TextAt("i8"), "<N>+1=5");
+    EXPECT_DOUBLE_EQ(NumberAt("k8"), 10);
+    EXPECT_TRUE(Messages().empty());
     ExpectAtRest();
 }
 

@@ -33,7 +33,10 @@ double AsNumber(const Value& value) {
 }
 
 bool QuantitiesDiffer(const Value& before, const Value& after) {
-    if (before.is_error() || after.is_error()) throw type_mismatch_error();
+    if (after.is_error()) throw type_mismatch_error();
+    // An error value left by an earlier failed edit is replaced by a quantity: that is a
+    // change, and the corrected row must not fail for what it used to show.
+    if (before.is_error()) return true;
     return !(before == after);
 }
 

@@ -35,7 +35,8 @@ Range ColumnSpan(Worksheet& sheet, int column, int first_row, int last_row);
 double AsNumber(const Value& value);
 
 // Whether two quantities differ, as the add-in language compares cell values: a number against
-// an empty cell differs; an error value on either side raises type mismatch.
+// an empty cell differs; a new error value raises type mismatch, an old one differs from any
+// new quantity.
 bool QuantitiesDiffer(const Value& before, const Value& after);
 
 host::model::FindOptions FindOptions(host::model::LookIn look_in, host::model::LookAt look_at,
