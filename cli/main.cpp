@@ -7,6 +7,7 @@
 
 #include "cli/eval_command.hpp"
 #include "cli/fee_command.hpp"
+#include "cli/new_command.hpp"
 #include "cli/recalc_command.hpp"
 #include "cli/run_command.hpp"
 
@@ -86,6 +87,26 @@ CLI::App* AddFee(CLI::App& app, quvero::cli::FeeOptions& options) {
     return fee;
 }
 
+CLI::App* AddNew(CLI::App& app, quvero::cli::NewOptions& options) {
+    CLI::App* made = app.add_subcommand(
+        "new",
+        "Make a project workbook from a template, as the toolbar's 新建工程 does, and print "
+        "what was made; an existing file is kept unless --force");
+    made->add_option("OUT", options.output, "the new project workbook (.xlsx)")->required();
+    made->add_option("--template", options.template_name,
+                     "installation, civil or rebar (or 1、安装算量表, 2、土建算量表, "
+                     "3、钢筋算量表), or the file of a custom template")
+        ->required();
+    made->add_flag("--blank", options.blank,
+                   "空白工程: empty the sample rows 4-30 and the sketches of a built-in template");
+    made->add_option("--org", options.organisation,
+                     "the compiling organisation, written into the page footer as 编制单位");
+    made->add_flag("--force", options.force, "replace OUT when it exists");
+    made->add_option("--addin-folder", options.addin_folder,
+                     "the folder of the template workbooks (default: the add-in's folder)");
+    return made;
+}
+
 CLI::App* AddRun(CLI::App& app, quvero::cli::RunOptions& options) {
     CLI::App* run = app.add_subcommand(
         "run",
@@ -111,6 +132,8 @@ int main(int argc, char** argv) {
     CLI::App* recalc = AddRecalc(app, recalc_args);
     quvero::cli::FeeOptions fee_options;
     CLI::App* fee = AddFee(app, fee_options);
+    quvero::cli::NewOptions new_options;
+    CLI::App* made = AddNew(app, new_options);
     quvero::cli::RunOptions run_options;
     CLI::App* run = AddRun(app, run_options);
 
@@ -127,6 +150,7 @@ int main(int argc, char** argv) {
                                        isatty(STDERR_FILENO) == 1);
     }
     if (fee->parsed()) return quvero::cli::run_fee(fee_options, std::cout, std::cerr);
+    if (made->parsed()) return quvero::cli::run_new(new_options, std::cout, std::cerr);
     if (run->parsed()) return quvero::cli::run_script(run_options, std::cout, std::cerr);
     return kUsageExit;
 }
