@@ -22,7 +22,12 @@ class NewCommandTest : public WorkbookFiles {
         WorkbookFiles::SetUp();
         const auto sample = [](Worksheet& sheet) {
             Fill(sheet, {{"b4", "砖墙"}, {"d4", "m3"}, {"f4", "2.4*3.6"}});
-            sheet.add_shape({.name = "简图1", .top = 60, .width = 40, .height = 10});
+            host::model::Shape sketch;
+            sketch.name = "简图1";
+            sketch.top = 60;
+            sketch.width = 40;
+            sketch.height = 10;
+            sheet.add_shape(sketch);
         };
         WriteBook("azmuban.xla", {{"安装算量表", "tzq_suandk", sample}});
         WriteBook("tjmuban.xla", {{"土建算量表", "tzq_suantj", sample}});
