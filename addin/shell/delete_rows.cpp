@@ -1,0 +1,136 @@
+#include "addin/shell/delete_rows.hpp"
+
+#include <string>
+#include <vector>
+
+#include "addin/engine/engine_error.hpp"
+#include "addin/engine/sheet_layout.hpp"
+#include "addin/shell/detail/tool_messages.hpp"
+#include "host/model/worksheet.hpp"
+#include "host/text/utf.hpp"
+
+namespace calcbridge {
+
+namespace {
+
+constexpr std::string_view kQuestion = "此操作将删除选中范围内的整行内容。";
+constexpr std::string_view kLocation = "模块1>>> 删除指定行";
+constexpr std::string_view kAdvice = "很有可能是你对表格进行了非法操作。";
+
+EngineError ObjectNotSet() {
+    return EngineError(91, "Object variable or With block variable not set");
+}
+
+// The references of a component list "&1&+&2&": each piece without its trailing "&".
+std::vector<std::string> ComponentReferences(const std::string& list) {
+    std::vector<std::string> references;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t end = list.find('+', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string piece = list.substr(start, end - start);
+        const auto length = static_cast<long long>(host::text::utf16_length(piece));
+        references.push_back(length > 0 ? host::text::left(piece, length - 1) : std::string());
+        start = end + 1;
+    }
+    return references;
+}
+
+// The component's row: the first cell after AA3, column by column, holding the reference as a
+// whole. A reference found nowhere is a broken sheet and ends the deletion.
+int ComponentRow(Worksheet& sheet, const std::string& reference) {
+    using namespace host::model;
+    FindOptions options{.look_in = LookIn::Formulas,
+                        .look_at = LookAt::Whole,
+                        .search_order = SearchOrder::ByColumns,
+                        .match_case = false};
+    const auto found =
+        sheet.cells().find(Value(reference), sheet.cells(kHeaderRow, col::aa), options);
+    if (!found) throw ObjectNotSet();
+    return found->row();
+}
+
+void FreeComponents(Worksheet& sheet, const std::string& list) {
+    for (const std::string& reference : ComponentReferences(list)) {
+        const int row = ComponentRow(sheet, reference);
+        sheet.cells(row, col::aa).set_value(Value());
+        sheet.cells(row, col::b).set_value(Value());
+        const Range name = sheet.cells(row, col::c);
+        const std::string text = name.text();
+        if (text.starts_with(kTick)) name.set_value(Value(text.substr(kTick.size())));
+    }
+}
+
+// Sketches lying wholly within the row, its edges included.
+void DeleteSketchesInRow(Worksheet& sheet, int row) {
+    const double top = sheet.row_top(row);
+    const double bottom = top + sheet.row_height(row);
+    std::vector<std::string> inside;
+    for (int i = 1; i <= sheet.shape_count(); ++i) {
+        const host::model::Shape& shape = sheet.shape(i);
+        if (shape.top >= top && shape.top + shape.height <= bottom) inside.push_back(shape.name);
+    }
+    for (const std::string& name : inside) sheet.delete_shape(name);
+}
+
+// The host drops every shape whose top lies in deleted rows. A drawing that reaches below them
+// is kept instead: it moves up to where the rows were and keeps its part below them.
+void DeleteRowsKeepingShapesBelow(Worksheet& sheet, const Range& rows) {
+    const double band_top = sheet.row_top(rows.row());
+    const double band_bottom = sheet.row_top(rows.row() + rows.row_count());
+    std::vector<host::model::Shape> reaching;
+    for (int i = 1; i <= sheet.shape_count(); ++i) {
+        const host::model::Shape& shape = sheet.shape(i);
+        if (shape.top >= band_top && shape.top < band_bottom &&
+            shape.top + shape.height > band_bottom)
+            reaching.push_back(shape);
+    }
+    for (const auto& shape : reaching) sheet.delete_shape(shape.name);
+    rows.entire_row().delete_entire_row();
+    for (auto& shape : reaching) {
+        shape.height = shape.top + shape.height - band_bottom;
+        shape.top = band_top;
+        sheet.add_shape(std::move(shape));
+    }
+}
+
+void UntieRow(Engine& engine, Worksheet& sheet, int row) {
+    const std::string list = sheet.cells(row, col::ab).text();
+    const std::string own = sheet.cells(row, col::aa).text();
+    if (!list.empty() && sheet.cells(row, col::g).text().starts_with(kTotalRowRemarkMark))
+        FreeComponents(sheet, list);
+    if (!own.empty() && sheet.cells(row, col::c).text().starts_with(kTick))
+        engine.UnlinkFromTotal(own, "aa", "ab", "b", "f", row, true);
+    if (engine.state().SheetKind == kKindRebar) DeleteSketchesInRow(sheet, row);
+}
+
+}  // namespace
+
+bool DeleteSelectedRows(Engine& engine) {
+    if (engine.state().SheetKind == kKindNone) return false;
+    UiServices& ui = engine.ui();
+    if (!detail::AskOkCancel(ui, std::string(kQuestion))) return false;
+    Application& app = engine.application();
+    const auto screen = [&](bool on) {
+        app.set_screen_updating(on);
+        engine.state().ScreenUpdatingState = on;
+    };
+    try {
+        screen(false);
+        Worksheet* sheet = app.active_sheet();
+        if (sheet == nullptr) throw ObjectNotSet();
+        const Range selection = sheet->selection();
+        const int first = sheet->active_cell().row();
+        for (int row = first; row < first + selection.row_count(); ++row)
+            UntieRow(engine, *sheet, row);
+        DeleteRowsKeepingShapesBelow(*sheet, selection);
+        screen(true);
+        return true;
+    } catch (...) {
+        screen(true);
+        detail::ShowToolFailure(ui, std::current_exception(), kLocation, kAdvice);
+        return false;
+    }
+}
+
+}  // namespace calcbridge
