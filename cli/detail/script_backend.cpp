@@ -5,6 +5,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "cli/detail/script_printing.hpp"
 #include "host/ui/form.hpp"
 
 namespace quvero::cli::detail {
@@ -53,8 +54,6 @@ void PrintPrompt(std::ostream& out, const std::string& prompt) {
         start = end + 1;
     }
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -133,7 +132,7 @@ std::optional<std::string> ScriptBackend::input_box(const host::ui::InputRequest
     }
     out_ << "input box " << request.title << ": ";
     PrintPrompt(out_, request.prompt);
-    out_ << "\n  -> " << (text ? Quoted(*text) : "cancelled") << '\n';
+    out_ << "\n  -> " << (text ? detail::quoted(*text) : "cancelled") << '\n';
     return text;
 }
 
@@ -152,7 +151,7 @@ std::string ScriptBackend::file_dialog(const host::ui::FileDialogRequest& reques
 
 void ScriptBackend::show_form(host::ui::Form& form, bool modal) {
     HeadlessBackend::show_form(form, modal);
-    out_ << "form " << form.name() << " " << Quoted(form.caption()) << " shown"
+    out_ << "form " << form.name() << " " << detail::quoted(form.caption()) << " shown"
          << (modal ? " (modal)" : "") << '\n';
 }
 

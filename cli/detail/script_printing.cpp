@@ -19,7 +19,9 @@ using host::ui::Control;
 using host::ui::ControlKind;
 using host::ui::ControlType;
 
-std::string Quoted(const std::string& text) {
+}  // namespace
+
+std::string quoted(const std::string& text) {
     std::string out = "\"";
     for (char c : text) {
         if (c == '\n') {
@@ -34,10 +36,12 @@ std::string Quoted(const std::string& text) {
     return out + "\"";
 }
 
+namespace {
+
 std::string ValueText(const host::Value& v) {
     if (v.is_empty()) return "(empty)";
     if (v.is_number()) return host::text::number_to_text(v.number());
-    if (v.is_text()) return Quoted(v.text());
+    if (v.is_text()) return quoted(v.text());
     if (v.is_bool()) return v.boolean() ? "TRUE" : "FALSE";
     return std::string(host::error_text(v.error()));
 }
@@ -47,7 +51,7 @@ std::string Aspect(const host::model::Range& cell, CellAspect aspect) {
         case CellAspect::Value:
             return ValueText(cell.value());
         case CellAspect::Text:
-            return Quoted(cell.text());
+            return quoted(cell.text());
         case CellAspect::Formula: {
             const std::string formula = cell.formula();
             return formula.empty() ? "(empty)" : formula;
@@ -95,7 +99,7 @@ std::string ControlLine(const CommandBarControl& c) {
     if (!c.visible()) line += ", hidden";
     if (IsCombo(c)) {
         line += ", " + std::to_string(c.list_count()) + " entries";
-        if (!c.text().empty()) line += ", text " + Quoted(c.text());
+        if (!c.text().empty()) line += ", text " + quoted(c.text());
     }
     return line + "]";
 }
@@ -143,13 +147,13 @@ std::string FormKindName(ControlKind kind) {
 std::string FormControlState(const Control& c) {
     switch (c.kind()) {
         case ControlKind::TextBox:
-            return " text " + Quoted(c.text());
+            return " text " + quoted(c.text());
         case ControlKind::ComboBox:
-            return " text " + Quoted(c.text()) + ", " + std::to_string(c.list_count()) + " rows";
+            return " text " + quoted(c.text()) + ", " + std::to_string(c.list_count()) + " rows";
         case ControlKind::ListBox: {
             std::string state = " " + std::to_string(c.list_count()) + " rows";
             for (int row : c.selected_rows())
-                state += ", row " + std::to_string(row + 1) + " " + Quoted(c.list(row)) + " chosen";
+                state += ", row " + std::to_string(row + 1) + " " + quoted(c.list(row)) + " chosen";
             return state;
         }
         case ControlKind::CheckBox:
@@ -169,7 +173,7 @@ void PrintListRows(std::ostream& out, const Control& c) {
     for (int row = 0; row < c.list_count(); ++row) {
         out << "    " << row + 1 << ":";
         for (int column = 0; column < c.column_count(); ++column)
-            out << " " << Quoted(c.list(row, column));
+            out << " " << quoted(c.list(row, column));
         out << '\n';
     }
 }
@@ -203,7 +207,7 @@ void print_phonetics(std::ostream& out, const host::model::Range& cell) {
     out << " (" << (cell.phonetics_visible() ? "shown" : "hidden") << "):\n";
     for (const auto& run : runs) {
         out << "  " << run.start << "-" << run.start + run.length - 1 << " "
-            << Quoted(cell.characters(run.start, run.length).text()) << ": " << run.text << '\n';
+            << quoted(cell.characters(run.start, run.length).text()) << ": " << run.text << '\n';
     }
 }
 
@@ -216,7 +220,7 @@ void print_colours(std::ostream& out, const host::model::Range& cell) {
     if (runs.size() < 2) return;  // one run is the cell's own font
     for (const auto& run : runs) {
         out << "  " << run.start << "-" << run.start + run.length - 1 << " "
-            << Quoted(cell.characters(run.start, run.length).text()) << ": "
+            << quoted(cell.characters(run.start, run.length).text()) << ": "
             << ColourName(run.font.color_index) << (run.font.bold ? ", bold" : "") << '\n';
     }
 }
@@ -231,28 +235,28 @@ void print_bar(std::ostream& out, host::ui::CommandBar& bar) {
 
 void print_control(std::ostream& out, CommandBarControl& c) {
     out << ControlLine(c) << '\n';
-    if (!c.tooltip().empty()) out << "  tooltip " << Quoted(c.tooltip()) << '\n';
+    if (!c.tooltip().empty()) out << "  tooltip " << quoted(c.tooltip()) << '\n';
     if (c.face_id() != 0) out << "  face " << c.face_id() << '\n';
     if (c.face_picture()) out << "  face picture\n";
     if (c.width() != 0) out << "  width " << c.width() << '\n';
     if (IsCombo(c)) {
         if (c.drop_down_width() != 0) out << "  drop-down width " << c.drop_down_width() << '\n';
         for (int i = 1; i <= c.list_count(); ++i)
-            out << "  " << i << ": " << Quoted(c.list(i))
+            out << "  " << i << ": " << quoted(c.list(i))
                 << (i == c.list_index() ? " (chosen)" : "") << '\n';
     }
     if (c.type() == ControlType::Popup) PrintControls(out, c.controls(), 1);
 }
 
 void print_form(std::ostream& out, host::ui::Form& form) {
-    out << "form " << form.name() << " " << Quoted(form.caption())
+    out << "form " << form.name() << " " << quoted(form.caption())
         << (form.visible() ? " shown" : " not shown") << '\n';
     for (Control* c : form.controls()) {
         out << "  " << c->name() << " [" << FormKindName(c->kind());
         if (!c->enabled()) out << ", disabled";
         if (!c->visible()) out << ", hidden";
         out << "]";
-        if (!c->caption().empty()) out << " " << Quoted(c->caption());
+        if (!c->caption().empty()) out << " " << quoted(c->caption());
         out << FormControlState(*c) << '\n';
         PrintListRows(out, *c);
     }
@@ -264,16 +268,16 @@ void print_editor(std::ostream& out, host::ui::Session& session) {
         out << "editor: not open\n";
         return;
     }
-    out << "editor on " << address_of(*session.editing_cell()) << ": " << Quoted(editor.text())
+    out << "editor on " << address_of(*session.editing_cell()) << ": " << quoted(editor.text())
         << ", caret " << editor.caret();
     const host::ui::TextSpan sel = editor.selection();
     if (sel.length > 0)
         out << ", selected " << sel.start << "+" << sel.length << " "
-            << Quoted(editor.selected_text());
+            << quoted(editor.selected_text());
     out << '\n';
     for (const auto& run : editor.phonetic_runs()) {
         out << "  " << run.span.start << "+" << run.span.length << " "
-            << Quoted(editor.text_of(run.span)) << ": " << run.text << '\n';
+            << quoted(editor.text_of(run.span)) << ": " << run.text << '\n';
     }
 }
 

@@ -29,6 +29,10 @@ void print_form(std::ostream& out, host::ui::Form& form);
 void print_editor(std::ostream& out, host::ui::Session& session);
 void print_active(std::ostream& out, host::model::Application& app);
 
+// A text in double quotes, with quotes, backslashes and line breaks escaped as scripts write
+// them, so that a transcript line is one line.
+std::string quoted(const std::string& text);
+
 // "F11", the address a transcript uses for a cell or range.
 std::string address_of(const host::model::Range& range);
 

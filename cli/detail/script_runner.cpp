@@ -26,8 +26,6 @@ using host::ui::ControlKind;
 using host::ui::ControlType;
 using host::ui::Form;
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 int Number(const std::string& word) {
     int n = 0;
     std::from_chars(word.data(), word.data() + word.size(), n);
@@ -46,7 +44,7 @@ std::optional<int> Position(const Step& step, std::size_t i) {
 
 std::string Names(const std::vector<std::string>& names) {
     std::string out;
-    for (const auto& n : names) out += (out.empty() ? "" : ", ") + Quoted(n);
+    for (const auto& n : names) out += (out.empty() ? "" : ", ") + detail::quoted(n);
     return out.empty() ? "none" : out;
 }
 
@@ -65,7 +63,7 @@ Control& InputControl(Form& form, const std::string& name) {
     if (!form.has_control(name)) {
         std::vector<std::string> names;
         for (Control* c : form.controls()) names.push_back(c->name());
-        throw StepFailure("form " + form.name() + " has no control " + Quoted(name) +
+        throw StepFailure("form " + form.name() + " has no control " + detail::quoted(name) +
                           " (its controls: " + Names(names) + ")");
     }
     Control& c = form.control(name);
@@ -86,7 +84,7 @@ int ListRow(const Step& step, std::size_t i, const Control& c) {
     }
     for (int row = 0; row < c.list_count(); ++row)
         if (c.list(row) == step.arg(i)) return row;
-    throw StepFailure(c.name() + " has no row " + Quoted(step.arg(i)));
+    throw StepFailure(c.name() + " has no row " + detail::quoted(step.arg(i)));
 }
 
 }  // namespace
@@ -110,15 +108,16 @@ void ScriptRunner::run(const Step& step) {
     } else if (step.name == "book") {
         Workbook* book = host_.application().find_workbook(step.arg(0));
         if (book == nullptr || book->is_addin())
-            throw StepFailure("no open workbook named " + Quoted(step.arg(0)));
+            throw StepFailure("no open workbook named " + detail::quoted(step.arg(0)));
         session.activate(*book);
     } else if (step.name == "sheet") {
         Workbook& book = active_book();
         Worksheet* sheet = book.find_sheet(step.arg(0));
         if (sheet == nullptr)
-            throw StepFailure(book.name() + " has no sheet named " + Quoted(step.arg(0)) +
+            throw StepFailure(book.name() + " has no sheet named " + detail::quoted(step.arg(0)) +
                               " (its sheets: " + SheetNames(book) + ")");
-        if (!sheet->visible()) throw StepFailure("sheet " + Quoted(sheet->name()) + " is hidden");
+        if (!sheet->visible())
+            throw StepFailure("sheet " + detail::quoted(sheet->name()) + " is hidden");
         session.activate(*sheet);
     } else if (step.name == "select") {
         session.select(range(step.arg(0)));
@@ -144,7 +143,7 @@ Range ScriptRunner::range(const std::string& reference) {
     Worksheet* sheet =
         ref->sheet.empty() ? host_.application().active_sheet() : book.find_sheet(ref->sheet);
     if (sheet == nullptr)
-        throw StepFailure(book.name() + " has no sheet named " + Quoted(ref->sheet) +
+        throw StepFailure(book.name() + " has no sheet named " + detail::quoted(ref->sheet) +
                           " (its sheets: " + SheetNames(book) + ")");
     return sheet->range(ref->address);
 }
@@ -179,7 +178,7 @@ void ScriptRunner::save(const Step& step) {
 void ScriptRunner::close(const Step& step) {
     Workbook* book = step.has(0) ? host_.application().find_workbook(step.arg(0)) : &active_book();
     if (book == nullptr || book->is_addin())
-        throw StepFailure("no open workbook named " + Quoted(step.arg(0)));
+        throw StepFailure("no open workbook named " + detail::quoted(step.arg(0)));
     const std::string name = book->name();
     // Changes not saved by the script are dropped, as answering No to "save changes?" does.
     if (!book->close(false)) out_ << "closing " << name << " was cancelled\n";
@@ -225,34 +224,36 @@ CommandBarControl& ScriptRunner::control(const std::string& path) {
     auto found = find_control_path(host_.ui().command_bars(), path);
     if (auto* problem = std::get_if<std::string>(&found)) throw StepFailure(*problem);
     CommandBarControl& c = *std::get<CommandBarControl*>(found);
-    if (!c.visible()) throw StepFailure(Quoted(path) + " is hidden");
-    if (!c.enabled()) throw StepFailure(Quoted(path) + " is disabled");
+    if (!c.visible()) throw StepFailure(detail::quoted(path) + " is hidden");
+    if (!c.enabled()) throw StepFailure(detail::quoted(path) + " is disabled");
     return c;
 }
 
 void ScriptRunner::click(const Step& step) {
     CommandBarControl& c = control(step.arg(0));
     if (c.type() == ControlType::Popup)
-        throw StepFailure(Quoted(step.arg(0)) + " is a menu; click one of its items");
+        throw StepFailure(detail::quoted(step.arg(0)) + " is a menu; click one of its items");
     if (IsCombo(c))
-        throw StepFailure(Quoted(step.arg(0)) + " is a combo box; pick one of its entries");
+        throw StepFailure(detail::quoted(step.arg(0)) + " is a combo box; pick one of its entries");
     host_.session().click(c);
 }
 
 void ScriptRunner::pick(const Step& step) {
     CommandBarControl& c = control(step.arg(0));
-    if (!IsCombo(c)) throw StepFailure(Quoted(step.arg(0)) + " is not a combo box");
+    if (!IsCombo(c)) throw StepFailure(detail::quoted(step.arg(0)) + " is not a combo box");
     int position = 0;
     if (auto n = Position(step, 1)) {
         if (*n > c.list_count())
-            throw StepFailure(Quoted(step.arg(0)) + " has " + std::to_string(c.list_count()) +
-                              " entries, no entry " + std::to_string(*n));
+            throw StepFailure(detail::quoted(step.arg(0)) + " has " +
+                              std::to_string(c.list_count()) + " entries, no entry " +
+                              std::to_string(*n));
         position = *n;
     } else {
         for (int i = 1; i <= c.list_count() && position == 0; ++i)
             if (c.list(i) == step.arg(1)) position = i;
         if (position == 0)
-            throw StepFailure(Quoted(step.arg(0)) + " has no entry " + Quoted(step.arg(1)));
+            throw StepFailure(detail::quoted(step.arg(0)) + " has no entry " +
+                              detail::quoted(step.arg(1)));
     }
     host_.ui().command_bars().user_pick(c, position);
 }
@@ -307,7 +308,7 @@ void ScriptRunner::form(const Step& step) {
             if (it != pages.end()) n = static_cast<int>(it - pages.begin()) + 1;
         }
         if (!n || *n > static_cast<int>(pages.size()))
-            throw wrong_kind("has no page " + Quoted(step.arg(2)));
+            throw wrong_kind("has no page " + detail::quoted(step.arg(2)));
         form->user_select_page(c.name(), *n - 1);
     }
 }
@@ -363,7 +364,7 @@ void ScriptRunner::print_bars(const Step& step) {
 
 void ScriptRunner::print_form(const Step& step) {
     Form* form = host_.ui().find_form(step.arg(0));
-    if (form == nullptr) throw StepFailure("no form named " + Quoted(step.arg(0)));
+    if (form == nullptr) throw StepFailure("no form named " + detail::quoted(step.arg(0)));
     // Reading an unloaded form's controls would load it, which a look must not do.
     if (!form->loaded()) {
         out_ << "form " << form->name() << " not loaded\n";
