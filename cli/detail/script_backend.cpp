@@ -48,7 +48,7 @@ void PrintPrompt(std::ostream& out, const std::string& prompt) {
     std::size_t start = 0;
     for (bool first = true;; first = false) {
         const std::size_t end = text.find('\n', start);
-        if (!first) out << "\n  ";
+        if (!first) out << (end == start ? "\n" : "\n  ");
         out << text.substr(start, end - start);
         if (end == std::string::npos) break;
         start = end + 1;

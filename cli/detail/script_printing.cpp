@@ -53,8 +53,10 @@ std::string Aspect(const host::model::Range& cell, CellAspect aspect) {
         case CellAspect::Text:
             return quoted(cell.text());
         case CellAspect::Formula: {
+            // Formulas as typed; constants as texts, so a multi-line text stays on one line.
             const std::string formula = cell.formula();
-            return formula.empty() ? "(empty)" : formula;
+            if (formula.empty()) return "(empty)";
+            return cell.has_formula() ? formula : quoted(formula);
         }
     }
     return {};

@@ -55,6 +55,10 @@ std::string Quvero(const fs::path& folder, const std::string& args) {
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
     const int status = pclose(pipe);
+    // The folder differs from run to run; the transcript names it ".".
+    const std::string here = folder.string();
+    for (std::size_t at; (at = out.find(here)) != std::string::npos;)
+        out.replace(at, here.size(), ".");
     return out + "[exit " + std::to_string(WEXITSTATUS(status)) + "]\n";
 }
 
@@ -64,7 +68,7 @@ std::string SetUpCommands(const fs::path& folder, const std::string& script) {
     std::string line, transcript;
     while (std::getline(in, line) && (line.empty() || line.starts_with("#"))) {
         if (!line.starts_with("#$ quvero ")) continue;
-        transcript += line.substr(2) + "\n";
+        transcript += "$" + line.substr(2) + "\n";
         transcript += Quvero(folder, line.substr(std::string("#$ quvero ").size()));
     }
     return transcript;
@@ -98,8 +102,9 @@ class Transcript : public ::testing::TestWithParam<std::string> {
 
 TEST_P(Transcript, MatchesItsExpectation) {
     const std::string script = GetParam() + ".qvs";
-    const std::string actual =
-        SetUpCommands(folder_, script) + Quvero(folder_, "run --echo " + script);
+    // The set-up runs first; the two calls are two statements so that their order is fixed.
+    std::string actual = SetUpCommands(folder_, script);
+    actual += Quvero(folder_, "run --echo " + script);
     const fs::path expected_file = kScripts / (GetParam() + ".expected");
     if (std::getenv("QUVERO_UPDATE_TRANSCRIPTS") != nullptr) {
         std::ofstream(expected_file, std::ios::binary) << actual;
