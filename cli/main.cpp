@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "cli/addin_command.hpp"
 #include "cli/eval_command.hpp"
 #include "cli/fee_command.hpp"
 #include "cli/new_command.hpp"
@@ -120,6 +121,30 @@ CLI::App* AddRun(CLI::App& app, quvero::cli::RunOptions& options) {
     return run;
 }
 
+CLI::App* AddAddin(CLI::App& app, quvero::cli::AddinOptions& options) {
+    using Action = quvero::cli::AddinOptions::Action;
+    CLI::App* addin = app.add_subcommand(
+        "addin", "Register, unregister or list the add-ins that Quvero loads at start");
+    addin->require_subcommand(1);
+    CLI::App* reg = addin->add_subcommand(
+        "register", "Register Calcbridge for this user (load behaviour 3: loaded at every start)");
+    reg->add_option(
+        "LIBRARY", options.library,
+        "the add-in library (default: " + quvero::cli::default_addin_library().string() + ")");
+    reg->callback([&options] { options.action = Action::Register; });
+    CLI::App* unreg = addin->add_subcommand("unregister", "Remove an add-in's registration");
+    unreg->add_option("PROGID", options.prog_id,
+                      "the add-in's identifier (default Calcbridge.Connect)");
+    unreg->callback([&options] { options.action = Action::Unregister; });
+    CLI::App* list = addin->add_subcommand("list", "Show the registered add-ins");
+    list->callback([&options] { options.action = Action::List; });
+    for (CLI::App* sub : {reg, unreg, list}) {
+        sub->add_option("--folder", options.folder,
+                        "the registrations' folder (default $XDG_CONFIG_HOME/quvero/addins)");
+    }
+    return addin;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +161,8 @@ int main(int argc, char** argv) {
     CLI::App* made = AddNew(app, new_options);
     quvero::cli::RunOptions run_options;
     CLI::App* run = AddRun(app, run_options);
+    quvero::cli::AddinOptions addin_options;
+    CLI::App* addin = AddAddin(app, addin_options);
 
     try {
         app.parse(argc, argv);
@@ -152,5 +179,6 @@ int main(int argc, char** argv) {
     if (fee->parsed()) return quvero::cli::run_fee(fee_options, std::cout, std::cerr);
     if (made->parsed()) return quvero::cli::run_new(new_options, std::cout, std::cerr);
     if (run->parsed()) return quvero::cli::run_script(run_options, std::cout, std::cerr);
+    if (addin->parsed()) return quvero::cli::run_addin(addin_options, std::cout, std::cerr);
     return kUsageExit;
 }

@@ -34,6 +34,15 @@ void EventClassModule::BindDeleteCommands(host::ui::CommandBarControl& cell_dele
         [this](host::ui::CommandBarControl& c, bool& cancel) { cbbButton12_Click(c, cancel); });
 }
 
+void EventClassModule::BindDeleteCommand(int field, host::ui::CommandBarControl& control) {
+    auto handler = [this](host::ui::CommandBarControl&, bool& cancel) {
+        run_delete_command(cancel);
+    };
+    if (field == 10) cbbButton10_ = control.on_click(handler);
+    if (field == 11) cbbButton11_ = control.on_click(handler);
+    if (field == 12) cbbButton12_ = control.on_click(handler);
+}
+
 void EventClassModule::App_SheetChange(Worksheet& Sh, const Range& Target) {
     if (engine_.state().SheetKind == kKindNone) return;
     // Inserted and deleted rows arrive as entire rows: their first cell stands for them.

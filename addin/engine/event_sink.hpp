@@ -33,6 +33,8 @@ class EventClassModule : public host::model::AppEvents {
     void BindDeleteCommands(host::ui::CommandBarControl& cell_delete,
                             host::ui::CommandBarControl& row_delete,
                             host::ui::CommandBarControl& edit_delete);
+    // One of them: field 10 (cell menu), 11 (row menu) or 12 (Edit menu).
+    void BindDeleteCommand(int field, host::ui::CommandBarControl& control);
 
     // Hooks for the add-in shell.
     std::function<void(Worksheet&)> RefreshWindowForSheet;

@@ -52,8 +52,14 @@ class Application {
     void set_enable_events(bool on) { enable_events_ = on; }
     bool screen_updating() const { return screen_updating_; }
     void set_screen_updating(bool on) { screen_updating_ = on; }
+    // The host's own name ("Quvero"): what the main window's caption shows until an add-in
+    // sets another, and what an add-in sets to give the window back to the host.
+    const std::string& name() const { return name_; }
     const std::string& caption() const { return caption_; }
     void set_caption(const std::string& caption) { caption_ = caption; }
+    // The main window's icon file; empty gives the window the host's own icon back.
+    const std::string& icon() const { return icon_; }
+    void set_icon(const std::string& icon_file) { icon_ = icon_file; }
     bool move_after_return() const { return move_after_return_; }
     void set_move_after_return(bool on) { move_after_return_ = on; }
     Direction move_after_return_direction() const { return move_after_return_direction_; }
@@ -118,7 +124,9 @@ class Application {
     std::vector<AppEvents*> sinks_;
     bool enable_events_ = true;
     bool screen_updating_ = true;
-    std::string caption_ = "Quvero";
+    std::string name_ = "Quvero";
+    std::string caption_ = name_;
+    std::string icon_;
     bool move_after_return_ = true;
     Direction move_after_return_direction_ = Direction::Down;
     std::shared_ptr<WorkbookIO> io_;

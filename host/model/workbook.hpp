@@ -35,10 +35,14 @@ class Window {
     void set_caption(const std::string& caption) { caption_ = caption; }
     bool visible() const { return visible_; }
     void set_visible(bool visible) { visible_ = visible; }
+    // The icon file the window shows; empty gives the window its default icon back.
+    const std::string& icon() const { return icon_; }
+    void set_icon(const std::string& icon_file) { icon_ = icon_file; }
 
   private:
     std::string caption_;
     bool visible_ = true;
+    std::string icon_;
 };
 
 class Workbook {

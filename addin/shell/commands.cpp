@@ -1,0 +1,80 @@
+// The router's table, one line per caption. A command built in another part of the add-in is
+// wired by replacing its nullptr (a notice for now) with a function that runs it; nothing
+// else needs to change. "设置" is deliberately absent: its click reaches the router and matches
+// no command.
+#include "addin/shell/commands.hpp"
+
+#include <array>
+
+#include "addin/shell/connect.hpp"
+#include "addin/shell/messages.hpp"
+#include "addin/shell/toolbar.hpp"
+#include "addin/shell/window.hpp"
+
+namespace calcbridge {
+
+namespace {
+
+constexpr std::array<RoutedCommand, 21> kCommands{{
+    // 工程文件
+    {"导入备份数据库", nullptr},  // ImportNamesLibraryBackup
+    {"备份当前数据库", nullptr},  // BackUpNamesLibrary
+    {"表头隐藏/显示", [](Connect& a) { ToggleHeaderRows(a); }},
+    {"新建工程", nullptr},  // OpenNewProjectDialog
+    // 算量工具
+    {"插入项目合计", [](Connect& a) { a.engine().InsertTotalRow(); }},
+    {"插入项目小计", [](Connect& a) { a.engine().InsertSubtotalRow(); }},
+    {"名称、标注、备注内容编辑", nullptr},  // the library editing dialog
+    {"安装项目汇总", nullptr},              // the totals dialog
+    {"刷油、保温", nullptr},                // the painting and insulation calculator
+    {"计算式统一处理", nullptr},            // ExtendFormulas("f", "g")
+    // 附加工具
+    {"招标代理服务收费计算", nullptr},  // zhaofuwufei, without blocking
+    {"建筑特殊符号", [](Connect& a) { ShowSymbolPalette(a); }},
+    {"几何图形计算", [](Connect& a) { StartToolProgram(a, kSolidcalcProgram); }},
+    {"金属材料单重计算", [](Connect& a) { StartToolProgram(a, kMetalweightProgram); }},
+    {"实用五金手册", [](Connect& a) { StartToolProgram(a, kFittingbookProgram); }},
+    // 全部重算
+    {"全部重算", [](Connect& a) { a.engine().RecalculateAll(1); }},
+    // 钢筋草图
+    {"删除自定义草图", nullptr},  // the removal of a custom sketch
+    {"添加自定义草图", nullptr},  // the addition of a custom sketch
+    // 关于...
+    {"软件帮助？", [](Connect& a) { ShowHelp(a); }},
+    {"软件主页", [](Connect& a) { OpenHomePage(a); }},
+    {"软件自动更新", [](Connect& a) { OpenHomePage(a); }},
+}};
+
+}  // namespace
+
+const RoutedCommand* FindRoutedCommand(std::string_view caption) {
+    for (const RoutedCommand& command : kCommands) {
+        if (command.caption == caption) return &command;
+    }
+    return nullptr;
+}
+
+std::string_view RoutedCaption(int index) {
+    return kCommands.at(static_cast<std::size_t>(index)).caption;
+}
+
+int RoutedCommandCount() { return static_cast<int>(kCommands.size()); }
+
+// The box "标注": InsertAnnotation.
+void RunInsertAnnotation(Connect& addin) { ShowPendingNotice(addin, "标注"); }
+
+// The box "变量": InsertVariableName with the box's text.
+void RunInsertVariableName(Connect& addin, const std::string& /*text*/) {
+    ShowPendingNotice(addin, "变量");
+}
+
+// A sketch button (face id 0): the sketch insertion with the button's caption.
+void RunInsertSketch(Connect& addin, const std::string& caption) {
+    ShowPendingNotice(addin, caption);
+}
+
+void ShowPendingNotice(Connect& addin, std::string_view caption) {
+    ShowNotice(addin, "“" + std::string(caption) + "”将在后续版本中提供。");
+}
+
+}  // namespace calcbridge
