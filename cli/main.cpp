@@ -117,6 +117,8 @@ CLI::App* AddRun(CLI::App& app, quvero::cli::RunOptions& options) {
     run->add_option("SCRIPT", options.script, "the script file (.qvs), or - for standard input")
         ->required();
     run->add_flag("--echo", options.echo, "print each command before it runs");
+    run->add_option("--addin", options.addin,
+                    "load this add-in library instead of the registered add-ins");
     run->footer("Commands:\n" + quvero::cli::run_commands_help());
     return run;
 }

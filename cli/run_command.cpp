@@ -36,7 +36,7 @@ std::string Describe(const std::exception& e) {
 
 int RunSteps(const RunOptions& options, const std::vector<detail::Step>& steps, std::ostream& out,
              std::ostream& err) {
-    detail::ScriptHost host(out);
+    detail::ScriptHost host(out, options.addin);
     detail::ScriptRunner runner(host, out);
     for (const detail::Step& step : steps) {
         if (options.echo) out << "> " << step.source << '\n';

@@ -14,6 +14,8 @@ struct RunOptions {
     std::filesystem::path script{};  // "-": standard input
     // Print each command before it runs ("> type F11 3.6*2").
     bool echo = false;
+    // Load this add-in library instead of the registered add-ins.
+    std::optional<std::filesystem::path> addin{};
 };
 
 // Exit codes, as `quvero recalc` has them.

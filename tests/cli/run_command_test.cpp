@@ -1,6 +1,7 @@
 // `quvero run`: bad scripts and steps that cannot be done, as a table of scripts with the exit
 // code and the message each must give; how control paths find command bar controls; and that a
-// script with a bad line touches nothing.
+// script with a bad line touches nothing. Scripts run with a copy of the built add-in's folder
+// (so that what the add-in saves there stays in the test) loaded through --addin.
 #include "cli/run_command.hpp"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cli/addin_command.hpp"
 #include "cli/detail/control_path.hpp"
 #include "host/ui/headless.hpp"
 #include "host/ui/services.hpp"
@@ -32,8 +34,21 @@ class RunCommand : public WorkbookFiles {
             text.replace(at, 4, book);
         std::ofstream(Path("s.qvs"), std::ios::binary) << text;
         std::ostringstream out, err;
-        const int code = cli::run_script({Path("s.qvs"), false}, out, err);
+        const int code = cli::run_script({Path("s.qvs"), false, Addin()}, out, err);
         return {code, out.str(), err.str()};
+    }
+    // The built add-in library, in a copy of its folder.
+    std::filesystem::path Addin() {
+        const std::filesystem::path built = cli::default_addin_library();
+        const std::filesystem::path folder = Path("addin");
+        if (!std::filesystem::exists(folder)) {
+            std::filesystem::create_directories(folder);
+            for (const auto& entry : std::filesystem::directory_iterator(built.parent_path())) {
+                if (entry.is_regular_file())
+                    std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+            }
+        }
+        return folder / built.filename();
     }
     std::filesystem::path Book() {
         if (!std::filesystem::exists(Path("book.xlsx"))) {
@@ -74,8 +89,13 @@ TEST_F(RunCommand, BadLinesAndFailedStepsNameTheLine) {
         {"open BOOK\nsheet 土建\n", 1,
          "2: book.xlsx has no sheet named \"土建\" (its sheets: \"安装\")"},
         {"open BOOK\nprint 土建!F4\n", 1, "2: book.xlsx has no sheet named \"土建\""},
-        {"open BOOK\nclick 算量工具/插入项目小计\n", 1,
-         "2: no command bar control \"算量工具/插入项目小计\""},
+        {"open BOOK\nclick 算量工具/插入小计\n", 1,
+         "2: no command bar control \"算量工具/插入小计\" (\"算量工具\" holds \"插入项目合计\", "
+         "\"插入项目小计\", "},
+        // Subtotal rows belong to civil works and rebar sheets.
+        {"open BOOK\nclick 算量工具/插入项目小计\n", 1, "2: \"算量工具/插入项目小计\" is disabled"},
+        {"open BOOK\nclick 算量工具\n", 1, "2: \"算量工具\" is a menu; click one of its items"},
+        {"open BOOK\npick 名称 不存在的名称\n", 1, "2: \"名称\" has no entry \"不存在的名称\""},
         {"open BOOK\nclick cell/删除(&X)\n", 1,
          "2: no command bar control \"cell/删除(&X)\" (\"cell\" holds \"剪切(&T)\""},
         {"click \"Worksheet Menu Bar/编辑\"\n", 1, "1: \"Worksheet Menu Bar/编辑\" is a menu"},
@@ -111,8 +131,23 @@ TEST_F(RunCommand, ABadLineStopsTheScriptBeforeAnythingRuns) {
 
 TEST_F(RunCommand, AMissingScriptIsAFileError) {
     std::ostringstream out, err;
-    EXPECT_EQ(cli::run_script({Path("none.qvs"), false}, out, err), 3);
+    EXPECT_EQ(cli::run_script({Path("none.qvs"), false, Addin()}, out, err), 3);
     EXPECT_THAT(err.str(), HasSubstr("none.qvs: cannot read the script"));
+}
+
+TEST_F(RunCommand, AnAddinThatCannotBeLoadedIsAFileError) {
+    std::ofstream(Path("s.qvs")) << "new\n";
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::run_script({Path("s.qvs"), false, Path("none.so")}, out, err), 3);
+    EXPECT_THAT(err.str(),
+                HasSubstr("s.qvs: the add-in " + Path("none.so").string() + " does not exist"));
+    // A file that is no add-in: the host's message names it, and the run stops.
+    std::ofstream(Path("fake.so")) << "not a library";
+    out.str("");
+    err.str("");
+    EXPECT_EQ(cli::run_script({Path("s.qvs"), false, Path("fake.so")}, out, err), 3);
+    EXPECT_THAT(out.str(), HasSubstr("message "));
+    EXPECT_THAT(err.str(), HasSubstr("could not be connected"));
 }
 
 TEST_F(RunCommand, QuotedWordsAreTextsAndKeywordsAreNot) {
