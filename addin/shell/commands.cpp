@@ -6,7 +6,12 @@
 
 #include <array>
 
+#include "addin/calculators/painting_calculator.hpp"
+#include "addin/calculators/zhaofuwufei.hpp"
+#include "addin/library/library_editor.hpp"
+#include "addin/library/totals_dialog.hpp"
 #include "addin/shell/connect.hpp"
+#include "addin/shell/library_backup.hpp"
 #include "addin/shell/messages.hpp"
 #include "addin/shell/toolbar.hpp"
 #include "addin/shell/window.hpp"
@@ -17,19 +22,19 @@ namespace {
 
 constexpr std::array<RoutedCommand, 21> kCommands{{
     // 工程文件
-    {"导入备份数据库", nullptr},  // ImportNamesLibraryBackup
-    {"备份当前数据库", nullptr},  // BackUpNamesLibrary
+    {"导入备份数据库", [](Connect& a) { a.LibraryBackup().ImportNamesLibraryBackup(); }},
+    {"备份当前数据库", [](Connect& a) { a.LibraryBackup().BackUpNamesLibrary(); }},
     {"表头隐藏/显示", [](Connect& a) { ToggleHeaderRows(a); }},
     {"新建工程", nullptr},  // OpenNewProjectDialog
     // 算量工具
     {"插入项目合计", [](Connect& a) { a.engine().InsertTotalRow(); }},
     {"插入项目小计", [](Connect& a) { a.engine().InsertSubtotalRow(); }},
-    {"名称、标注、备注内容编辑", nullptr},  // the library editing dialog
-    {"安装项目汇总", nullptr},              // the totals dialog
-    {"刷油、保温", nullptr},                // the painting and insulation calculator
-    {"计算式统一处理", nullptr},            // ExtendFormulas("f", "g")
+    {"名称、标注、备注内容编辑", [](Connect& a) { a.LibraryEditor().Open(); }},
+    {"安装项目汇总", [](Connect& a) { a.TotalsDialog().安装项目汇总(); }},
+    {"刷油、保温", [](Connect& a) { ShowPaintingCalculator(a.engine()); }},
+    {"计算式统一处理", nullptr},  // ExtendFormulas("f", "g")
     // 附加工具
-    {"招标代理服务收费计算", nullptr},  // zhaofuwufei, without blocking
+    {"招标代理服务收费计算", [](Connect& a) { ShowFeeCalculator(*a.Ui); }},
     {"建筑特殊符号", [](Connect& a) { ShowSymbolPalette(a); }},
     {"几何图形计算", [](Connect& a) { StartToolProgram(a, kSolidcalcProgram); }},
     {"金属材料单重计算", [](Connect& a) { StartToolProgram(a, kMetalweightProgram); }},

@@ -4,7 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "addin/library/library_editor.hpp"
 #include "addin/library/names_library.hpp"
+#include "addin/library/totals_dialog.hpp"
+#include "addin/shell/library_backup.hpp"
 #include "addin/shell/toolbar.hpp"
 #include "addin/shell/window.hpp"
 
@@ -12,10 +15,48 @@ namespace calcbridge {
 
 Connect::Connect() = default;
 
-// The sink goes before the engine it serves; both end with the add-in.
+// The dialogs and the sink go before the engine they serve; all end with the add-in.
 Connect::~Connect() {
+    totals_dialog_.reset();
+    library_editor_.reset();
+    library_backup_.reset();
     sink_.reset();
     engine_.reset();
+}
+
+UserForm11& Connect::TotalsDialog() {
+    if (!totals_dialog_) totals_dialog_ = std::make_unique<UserForm11>(*engine_);
+    totals_dialog_->HelpFile = Ui->help_file();
+    return *totals_dialog_;
+}
+
+userform15& Connect::LibraryEditor() {
+    if (!library_editor_) {
+        library_editor_ = std::make_unique<userform15>(*engine_, [this]() -> Worksheet& {
+            if (LibrarySheet == nullptr) host::model::raise_1004("名称库没有打开");
+            return *LibrarySheet;
+        });
+        library_editor_->RefillToolbarLists = [this] {
+            FillNameList(*this);
+            FillAnnotationList(*this);
+            FillRemarkList(*this);
+        };
+    }
+    library_editor_->HelpFile = Ui->help_file();
+    return *library_editor_;
+}
+
+// An imported library is a new workbook: the add-in takes its sheets and refreshes the window.
+NamesLibraryBackup& Connect::LibraryBackup() {
+    if (!library_backup_) {
+        library_backup_ = std::make_unique<NamesLibraryBackup>(*Application, *Ui, AddinFolder);
+        library_backup_->LibraryReopened = [this](Workbook& library) {
+            LibrarySheet = &library.sheet(kLibrarySheetName);
+            RebarLibrarySheet = library.find_sheet(kRebarLibrarySheetName);
+            RefreshWindowForSheet(*this);
+        };
+    }
+    return *library_backup_;
 }
 
 std::string Connect::AddinPath(std::string_view relative) const {
@@ -36,7 +77,11 @@ void Connect::IDTExtensibility2_OnConnection(host::ui::Session& Application,
     this->Application = &Application.application();
     Ui = &Application.ui();
     AddinFolder = std::filesystem::absolute(AddInInst.library).parent_path().string();
+    library_backup_.reset();  // it keeps the folder it was made for
     if (!engine_ || &engine_->application() != this->Application) {
+        totals_dialog_.reset();
+        library_editor_.reset();
+        library_backup_.reset();
         sink_.reset();
         engine_ = std::make_unique<Engine>(*this->Application, *Ui);
     }

@@ -20,6 +20,9 @@
 namespace calcbridge {
 
 using host::ui::CommandBarControl;
+class UserForm11;
+class userform15;
+class NamesLibraryBackup;
 
 // The add-in's version, shown in the window caption as "V3.54".
 inline constexpr int kVersionMajor = 3;
@@ -90,6 +93,11 @@ class Connect : public host::ui::AddinConnection {
     void cbbButton4_Change(CommandBarControl& Ctrl);
     void cbbButton5_Change(CommandBarControl& Ctrl);
 
+    // The dialogs and tools of the bar, made on first use and kept while the add-in is loaded.
+    UserForm11& TotalsDialog();
+    userform15& LibraryEditor();
+    NamesLibraryBackup& LibraryBackup();
+
     // The home page's address: the setting QUVERO_HOME_PAGE, else the product's own page.
     static std::string HomePageAddress();
 
@@ -109,6 +117,9 @@ class Connect : public host::ui::AddinConnection {
 
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<EventClassModule> sink_;
+    std::unique_ptr<UserForm11> totals_dialog_;
+    std::unique_ptr<userform15> library_editor_;
+    std::unique_ptr<NamesLibraryBackup> library_backup_;
 };
 
 }  // namespace calcbridge

@@ -157,3 +157,33 @@ TEST_F(ShellTest, ASketchButtonRunsItsCommandAndThenTheSketchInsertion) {
 
 }  // namespace
 }  // namespace calcbridge::testing
+
+namespace calcbridge::testing {
+namespace {
+
+// The dialogs of the bar open without blocking; the library backup asks for a folder.
+TEST_F(ShellTest, TheBarsDialogsOpenFromTheirCaptions) {
+    ConnectAddin();
+    OpenSheet("tzq_suandk");
+    const std::vector<std::pair<std::string, std::string>> dialogs{
+        {"算量工具/安装项目汇总", "UserForm11"},
+        {"算量工具/名称、标注、备注内容编辑", "userform15"},
+        {"算量工具/刷油、保温", "UserForm13"},
+        {"附加工具/招标代理服务收费计算", "zhaofuwufei"}};
+    for (const auto& [path, form] : dialogs) {
+        backend.forget();
+        Click(path);
+        bool shown = false;
+        for (const auto& notice : backend.form_notices())
+            shown |= notice.kind == host::ui::FormNotice::Show && notice.form == form;
+        EXPECT_TRUE(shown) << path;
+    }
+    backend.forget();
+    Click("工程文件/备份当前数据库");
+    EXPECT_EQ(backend.file_requests().size() + backend.input_requests().size() +
+                  backend.messages().size(),
+              1u);
+}
+
+}  // namespace
+}  // namespace calcbridge::testing
