@@ -10,9 +10,12 @@
 #include "addin/calculators/zhaofuwufei.hpp"
 #include "addin/library/library_editor.hpp"
 #include "addin/library/totals_dialog.hpp"
+#include "addin/shell/annotation_input.hpp"
 #include "addin/shell/connect.hpp"
+#include "addin/shell/extend_formulas.hpp"
 #include "addin/shell/library_backup.hpp"
 #include "addin/shell/messages.hpp"
+#include "addin/shell/new_project_dialog.hpp"
 #include "addin/shell/toolbar.hpp"
 #include "addin/shell/window.hpp"
 
@@ -25,14 +28,14 @@ constexpr std::array<RoutedCommand, 21> kCommands{{
     {"导入备份数据库", [](Connect& a) { a.LibraryBackup().ImportNamesLibraryBackup(); }},
     {"备份当前数据库", [](Connect& a) { a.LibraryBackup().BackUpNamesLibrary(); }},
     {"表头隐藏/显示", [](Connect& a) { ToggleHeaderRows(a); }},
-    {"新建工程", nullptr},  // OpenNewProjectDialog
+    {"新建工程", [](Connect& a) { OpenNewProjectDialog(a); }},
     // 算量工具
     {"插入项目合计", [](Connect& a) { a.engine().InsertTotalRow(); }},
     {"插入项目小计", [](Connect& a) { a.engine().InsertSubtotalRow(); }},
     {"名称、标注、备注内容编辑", [](Connect& a) { a.LibraryEditor().Open(); }},
     {"安装项目汇总", [](Connect& a) { a.TotalsDialog().安装项目汇总(); }},
     {"刷油、保温", [](Connect& a) { ShowPaintingCalculator(a.engine()); }},
-    {"计算式统一处理", nullptr},  // ExtendFormulas("f", "g")
+    {"计算式统一处理", [](Connect& a) { ExtendFormulas(a.engine(), "f", "g"); }},
     // 附加工具
     {"招标代理服务收费计算", [](Connect& a) { ShowFeeCalculator(*a.Ui); }},
     {"建筑特殊符号", [](Connect& a) { ShowSymbolPalette(a); }},
@@ -66,11 +69,20 @@ std::string_view RoutedCaption(int index) {
 int RoutedCommandCount() { return static_cast<int>(kCommands.size()); }
 
 // The box "标注": InsertAnnotation.
-void RunInsertAnnotation(Connect& addin) { ShowPendingNotice(addin, "标注"); }
+void RunInsertAnnotation(Connect& addin) {
+    if (addin.Ui != nullptr && addin.cbbButton2 != nullptr)
+        InsertAnnotation(*addin.Ui, *addin.cbbButton2);
+}
 
 // The box "变量": InsertVariableName with the box's text.
-void RunInsertVariableName(Connect& addin, const std::string& /*text*/) {
-    ShowPendingNotice(addin, "变量");
+void RunInsertVariableName(Connect& addin, const std::string& text) {
+    if (addin.Ui != nullptr) InsertVariableName(*addin.Ui, text);
+}
+
+// "新建工程": the dialog with the add-in's folder and library sheet of this moment.
+void OpenNewProjectDialog(Connect& addin) {
+    OpenNewProjectDialog(*addin.Ui, {&addin.engine(), addin.AddinFolder, addin.LibrarySheet,
+                                     [&addin] { RefreshWindowForSheet(addin); }});
 }
 
 // A sketch button (face id 0): the sketch insertion with the button's caption.

@@ -25,6 +25,8 @@ int RoutedCommandCount();
 void RunInsertAnnotation(Connect& addin);
 void RunInsertVariableName(Connect& addin, const std::string& text);
 void RunInsertSketch(Connect& addin, const std::string& caption);
+// "新建工程".
+void OpenNewProjectDialog(Connect& addin);
 
 // The notice a command not yet in this build shows.
 void ShowPendingNotice(Connect& addin, std::string_view caption);

@@ -7,6 +7,7 @@
 #include "addin/library/library_editor.hpp"
 #include "addin/library/names_library.hpp"
 #include "addin/library/totals_dialog.hpp"
+#include "addin/shell/delete_rows.hpp"
 #include "addin/shell/library_backup.hpp"
 #include "addin/shell/toolbar.hpp"
 #include "addin/shell/window.hpp"
@@ -121,6 +122,9 @@ void Connect::WireEventSinkHooks() {
     EventClassModule& sink = *sink_;
     sink.RefreshWindowForSheet = [this](Worksheet&) {
         if (connected()) RefreshWindowForSheet(*this);
+    };
+    sink.DeleteSelectedRows = [this] {
+        return connected() && calcbridge::DeleteSelectedRows(engine());
     };
     sink.DisableSheetCommands = [this] {
         if (connected()) calcbridge::DisableSheetCommands(*this);
