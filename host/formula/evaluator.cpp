@@ -1,6 +1,7 @@
 // Evaluation of a parsed formula in one cell. Errors are values that propagate, leftmost
 // first; references stay ranges until an operator or a scalar argument needs one value, which
 // is then taken by implicit intersection with the formula's row or column.
+#include <algorithm>
 #include <cmath>
 
 #include "host/formula/detail/ast.hpp"
@@ -208,7 +209,12 @@ class Evaluator {
         const auto& spec = detail::function_table()[static_cast<std::size_t>(n.function)];
         std::vector<Arg> args(n.b);
         for (std::uint32_t i = 0; i < n.b; ++i) {
-            if (auto error = coerce(f_.args[n.a + i], spec.kind_of(i), args[i])) return *error;
+            const ArgKind kind = spec.kind_of(i);
+            if (kind == ArgKind::GridLikeFirst) {
+                if (auto error = grid_like(f_.args[n.a + i], args[0], args[i])) return *error;
+                continue;
+            }
+            if (auto error = coerce(f_.args[n.a + i], kind, args[i])) return *error;
         }
         Value v = spec.impl(args);
         if (v.is_number()) return finite_or_num(v.number());
@@ -231,6 +237,17 @@ class Evaluator {
             case ArgKind::Scalar:
                 arg.value = scalar(node);
                 return std::nullopt;
+            case ArgKind::Text: {
+                Value v = scalar(node);
+                if (v.is_error()) return v.error();
+                arg.text = detail::to_text(v);
+                return std::nullopt;
+            }
+            case ArgKind::Values:
+                collect_values(eval(node), arg.values);
+                return std::nullopt;
+            case ArgKind::Grid:
+                return grid(eval(node), arg);
             default:
                 return collect(eval(node), kind, arg.list);
         }
@@ -253,7 +270,48 @@ class Evaluator {
         return x.error;
     }
 
-    // Cells of a range: numbers count, logicals count for AND and OR, text and empties never.
+    void collect_values(const Operand& op, std::vector<Value>& values) {
+        if (!op.is_reference()) {
+            values.push_back(op.value);
+            return;
+        }
+        context_.for_each_value_in(*op.sheet, op.range,
+                                   [&](int, int, const Value& v) { values.push_back(v); });
+    }
+
+    // A reference read from its top-left cell in the shape of `shape`, cut at the sheet's edge.
+    std::optional<ErrorValue> grid_like(std::uint32_t node, const Arg& shape, Arg& arg) {
+        Operand op = eval(node);
+        if (op.is_reference()) {
+            CellRange& r = op.range;
+            r.last_row = std::min(kMaxRow, r.first_row + shape.rows - 1);
+            r.last_col = std::min(kMaxCol, r.first_col + shape.cols - 1);
+        }
+        return grid(op, arg);
+    }
+
+    std::optional<ErrorValue> grid(const Operand& op, Arg& arg) {
+        arg.is_reference = op.is_reference();
+        if (!op.is_reference()) {
+            arg.rows = arg.cols = 1;
+            arg.values.assign(1, op.value);
+            return std::nullopt;
+        }
+        const CellRange& r = op.range;
+        arg.rows = r.last_row - r.first_row + 1;
+        arg.cols = r.last_col - r.first_col + 1;
+        if (static_cast<long>(arg.rows) * arg.cols > detail::kMaxGridCells)
+            return ErrorValue::Value;
+        arg.values.assign(static_cast<std::size_t>(arg.rows) * arg.cols, Value());
+        context_.for_each_value_in(*op.sheet, r, [&](int row, int col, const Value& v) {
+            arg.values[static_cast<std::size_t>(row - r.first_row) * arg.cols +
+                       (col - r.first_col)] = v;
+        });
+        return std::nullopt;
+    }
+
+    // Cells of a range: numbers count, logicals count for AND and OR, text and empties never;
+    // for AVERAGEA and its kin logicals count as 1 and 0 and text as 0.
     std::optional<ErrorValue> collect_range(const Operand& op, ArgKind kind,
                                             std::vector<double>& list) {
         std::optional<ErrorValue> error;
@@ -261,6 +319,10 @@ class Evaluator {
             if (error) return;
             if (v.is_number())
                 list.push_back(v.number());
+            else if (v.is_bool() && kind == ArgKind::NumbersA)
+                list.push_back(v.boolean() ? 1 : 0);
+            else if (v.is_text() && kind == ArgKind::NumbersA)
+                list.push_back(0);
             else if (v.is_bool() && kind == ArgKind::Logicals)
                 list.push_back(v.boolean() ? 1 : 0);
             else if (v.is_error() && kind != ArgKind::Counted)

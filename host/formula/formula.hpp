@@ -150,4 +150,10 @@ std::shared_ptr<const Formula> adjust_for_row_shift(const std::shared_ptr<const 
 // The names of the worksheet functions the engine knows, in capitals, in table order.
 std::vector<std::string_view> supported_functions();
 
+// The functions that .xlsx files spell with the prefix "_xlfn." (those newer than the file
+// format's first edition, such as IFS and CEILING.MATH); a reader that meets the prefix strips
+// it, a writer adds it, else other applications show #NAME?.
+bool needs_file_prefix(std::string_view function);
+inline constexpr std::string_view kFilePrefix = "_xlfn.";
+
 }  // namespace host::formula

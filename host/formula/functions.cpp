@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "host/formula/detail/decimal.hpp"
+#include "host/formula/detail/function_impls.hpp"
 #include "host/formula/detail/power.hpp"
 #include "host/text/number_text.hpp"
 
@@ -153,22 +154,54 @@ const FunctionSpec kFunctions[] = {
     {"ABS", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::fabs(a[0].number); }},
     {"ACOS", 1, 1, {K::Number}, 1,
      [](Args a) { return unit_interval(a[0].number, [](double x) { return std::acos(x); }); }},
+    {"ACOSH", 1, 1, {K::Number}, 1, acosh_},
+    {"ACOT", 1, 1, {K::Number}, 1, acot_},
+    {"ACOTH", 1, 1, {K::Number}, 1, acoth_},
     {"AND", 1, kVariadic, {K::Logicals}, 1, all_true},
+    {"ARABIC", 1, 1, {K::Text}, 1, arabic},
     {"ASIN", 1, 1, {K::Number}, 1,
      [](Args a) { return unit_interval(a[0].number, [](double x) { return std::asin(x); }); }},
+    {"ASINH", 1, 1, {K::Number}, 1, asinh_},
     {"ATAN", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::atan(a[0].number); }},
     {"ATAN2", 2, 2, {K::Number}, 1, atan2_},
+    {"ATANH", 1, 1, {K::Number}, 1, atanh_},
     {"AVERAGE", 1, kVariadic, {K::Numbers}, 1, average},
+    {"AVERAGEA", 1, kVariadic, {K::NumbersA}, 1, averagea},
+    {"BASE", 2, 3, {K::Number}, 1, base},
     {"CEILING", 2, 2, {K::Number}, 1, ceiling},
+    {"CEILING.MATH", 1, 3, {K::Number}, 1, ceiling_math},
+    {"COMBIN", 2, 2, {K::Number}, 1, combin},
+    {"COMBINA", 2, 2, {K::Number}, 1, combina},
     {"COS", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::cos(a[0].number); }},
+    {"COSH", 1, 1, {K::Number}, 1, cosh_},
+    {"COT", 1, 1, {K::Number}, 1, cot_},
+    {"COTH", 1, 1, {K::Number}, 1, coth_},
     {"COUNT", 1, kVariadic, {K::Counted}, 1,
      [](Args a) -> Value { return static_cast<double>(count(a)); }},
+    {"COUNTA", 1, kVariadic, {K::Values}, 1, counta},
+    {"COUNTBLANK", 1, 1, {K::Grid}, 1, countblank},
+    {"COUNTIF", 2, 2, {K::Grid, K::Scalar}, 2, countif},
+    {"COUNTIFS", 2, 254, {K::Grid, K::Scalar}, 2, countifs, true},
+    {"CSC", 1, 1, {K::Number}, 1, csc_},
+    {"CSCH", 1, 1, {K::Number}, 1, csch_},
+    {"DECIMAL", 2, 2, {K::Text, K::Number}, 2, decimal},
     {"DEGREES", 1, 1, {K::Number}, 1, [](Args a) -> Value { return a[0].number * 180 / kPi; }},
+    {"EVEN", 1, 1, {K::Number}, 1, even},
     {"EXP", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::exp(a[0].number); }},
+    {"FACT", 1, 1, {K::Number}, 1, fact},
+    {"FACTDOUBLE", 1, 1, {K::Number}, 1, factdouble},
+    {"FALSE", 0, 0, {K::Number}, 1, [](Args) -> Value { return false; }},
     {"FLOOR", 2, 2, {K::Number}, 1, floor_},
+    {"FLOOR.MATH", 1, 3, {K::Number}, 1, floor_math},
+    {"GCD", 1, kVariadic, {K::Numbers}, 1, gcd},
     // The evaluator chooses IF's branch itself, keeping a reference branch a reference.
     {"IF", 2, 3, {K::Logical, K::Scalar}, 2, nullptr},
+    {"IFERROR", 2, 2, {K::Scalar}, 1, iferror},
+    {"IFNA", 2, 2, {K::Scalar}, 1, ifna},
+    {"IFS", 2, 254, {K::Scalar}, 1, ifs},
     {"INT", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::floor(shown(a[0].number)); }},
+    {"LARGE", 2, 2, {K::Numbers, K::Number}, 2, large},
+    {"LCM", 1, kVariadic, {K::Numbers}, 1, lcm},
     {"LN", 1, 1, {K::Number}, 1,
      [](Args a) { return positive_log(a[0].number, [](double x) { return std::log(x); }); }},
     {"LOG", 1, 2, {K::Number}, 1, log_base},
@@ -176,27 +209,51 @@ const FunctionSpec kFunctions[] = {
      [](Args a) { return positive_log(a[0].number, [](double x) { return std::log10(x); }); }},
     {"MAX", 1, kVariadic, {K::Numbers}, 1,
      [](Args a) { return extreme(a, [](double x, double y) { return std::max(x, y); }); }},
+    {"MAXA", 1, kVariadic, {K::NumbersA}, 1, maxa},
+    {"MEDIAN", 1, kVariadic, {K::Numbers}, 1, median},
     {"MIN", 1, kVariadic, {K::Numbers}, 1,
      [](Args a) { return extreme(a, [](double x, double y) { return std::min(x, y); }); }},
+    {"MINA", 1, kVariadic, {K::NumbersA}, 1, mina},
     {"MOD", 2, 2, {K::Number}, 1, mod},
+    {"MODE", 1, kVariadic, {K::Numbers}, 1, mode},
+    {"MROUND", 2, 2, {K::Number}, 1, mround},
+    {"MULTINOMIAL", 1, kVariadic, {K::Numbers}, 1, multinomial},
     {"NOT", 1, 1, {K::Logical}, 1, [](Args a) -> Value { return !a[0].logical; }},
+    {"ODD", 1, 1, {K::Number}, 1, odd},
     {"OR", 1, kVariadic, {K::Logicals}, 1, any_true},
     {"PI", 0, 0, {K::Number}, 1, [](Args) -> Value { return kPi; }},
     {"POWER", 2, 2, {K::Number}, 1, [](Args a) { return power(a[0].number, a[1].number); }},
     {"PRODUCT", 1, kVariadic, {K::Numbers}, 1, product},
+    {"QUOTIENT", 2, 2, {K::Number}, 1, quotient},
     {"RADIANS", 1, 1, {K::Number}, 1, [](Args a) -> Value { return a[0].number * kPi / 180; }},
+    {"ROMAN", 1, 2, {K::Number, K::Scalar}, 2, roman},
     {"ROUND", 2, 2, {K::Number}, 1,
      [](Args a) { return round_with(a, Rounding::HalfAwayFromZero); }},
     {"ROUNDDOWN", 2, 2, {K::Number}, 1,
      [](Args a) { return round_with(a, Rounding::TowardZero); }},
     {"ROUNDUP", 2, 2, {K::Number}, 1,
      [](Args a) { return round_with(a, Rounding::AwayFromZero); }},
+    {"SEC", 1, 1, {K::Number}, 1, sec_},
+    {"SECH", 1, 1, {K::Number}, 1, sech_},
     {"SIGN", 1, 1, {K::Number}, 1, [](Args a) { return sign(a[0].number); }},
     {"SIN", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::sin(a[0].number); }},
+    {"SINH", 1, 1, {K::Number}, 1, sinh_},
+    {"SMALL", 2, 2, {K::Numbers, K::Number}, 2, small},
     {"SQRT", 1, 1, {K::Number}, 1, [](Args a) { return sqrt_(a[0].number); }},
+    {"SQRTPI", 1, 1, {K::Number}, 1, sqrtpi},
+    {"STDEV", 1, kVariadic, {K::Numbers}, 1, stdev},
     {"SUM", 1, kVariadic, {K::Numbers}, 1, sum},
+    {"SUMIF", 2, 3, {K::Grid, K::Scalar, K::GridLikeFirst}, 3, sumif},
+    {"SUMIFS", 3, 255, {K::Grid, K::Grid, K::Scalar}, 3, sumifs, true},
+    {"SUMPRODUCT", 1, kVariadic, {K::Grid}, 1, sumproduct},
+    {"SUMSQ", 1, kVariadic, {K::Numbers}, 1, sumsq},
+    {"SWITCH", 3, 254, {K::Scalar}, 1, switch_},
     {"TAN", 1, 1, {K::Number}, 1, [](Args a) -> Value { return std::tan(a[0].number); }},
+    {"TANH", 1, 1, {K::Number}, 1, tanh_},
+    {"TRUE", 0, 0, {K::Number}, 1, [](Args) -> Value { return true; }},
     {"TRUNC", 1, 2, {K::Number}, 1, [](Args a) { return round_with(a, Rounding::TowardZero); }},
+    {"VAR", 1, kVariadic, {K::Numbers}, 1, var},
+    {"XOR", 1, kVariadic, {K::Logicals}, 1, xor_},
 };
 // clang-format on
 
@@ -231,6 +288,17 @@ Value power(double base, double exponent) {
 }  // namespace host::formula::detail
 
 namespace host::formula {
+
+bool needs_file_prefix(std::string_view function) {
+    static constexpr std::string_view kPrefixed[] = {
+        "ACOT", "ACOTH", "ARABIC", "BASE", "CEILING.MATH", "COMBINA",
+        "COT",  "COTH",  "CSC",    "CSCH", "DECIMAL",      "FLOOR.MATH",
+        "IFNA", "IFS",   "SEC",    "SECH", "SWITCH",       "XOR"};
+    const int index = detail::find_function(function);
+    if (index < 0) return false;
+    const std::string_view name = detail::function_table()[static_cast<std::size_t>(index)].name;
+    return std::find(std::begin(kPrefixed), std::end(kPrefixed), name) != std::end(kPrefixed);
+}
 
 std::vector<std::string_view> supported_functions() {
     std::vector<std::string_view> names;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,22 +15,35 @@
 namespace host::formula::detail {
 
 enum class ArgKind : unsigned char {
-    Number,    // one number: text coerced, TRUE 1, empty 0; errors propagate
-    Logical,   // one logical: numbers non-zero, text "TRUE"/"FALSE"; errors propagate
-    Scalar,    // one value as it is, errors included (IF's branches)
-    Numbers,   // numbers of ranges (text, logicals, empties ignored) and of direct arguments
-               // (coerced as Number); errors propagate
-    Counted,   // as Numbers, but nothing is an error: what is not a number is not counted
-    Logicals,  // logicals of ranges (numbers and logicals; text and empties ignored) and of
-               // direct arguments (coerced as Logical); errors propagate
+    Number,         // one number: text coerced, TRUE 1, empty 0; errors propagate
+    Logical,        // one logical: numbers non-zero, text "TRUE"/"FALSE"; errors propagate
+    Scalar,         // one value as it is, errors included (IF's branches)
+    Numbers,        // numbers of ranges (text, logicals, empties ignored) and of direct arguments
+                    // (coerced as Number); errors propagate
+    Counted,        // as Numbers, but nothing is an error: what is not a number is not counted
+    Logicals,       // logicals of ranges (numbers and logicals; text and empties ignored) and of
+                    // direct arguments (coerced as Logical); errors propagate
+    NumbersA,       // as Numbers, but in ranges text counts as 0 and logicals as 1 and 0 (AVERAGEA)
+    Values,         // every value as it is: direct arguments, and the non-empty cells of ranges
+    Text,           // one value as text: numbers as shown, TRUE/FALSE; errors propagate
+    Grid,           // a range's cells as a grid, empties included; a direct value is a 1x1 grid
+    GridLikeFirst,  // as Grid, but a reference is read from its top-left cell in the shape of
+                    // the first argument's grid (SUMIF's sum range)
 };
+
+// The largest grid a Grid argument reads (16 whole columns); a larger range is #VALUE!.
+inline constexpr long kMaxGridCells = 16L * 65536;
 
 // One coerced argument; which member is set follows the argument's kind.
 struct Arg {
     double number = 0;
     bool logical = false;
     Value value;
-    std::vector<double> list;  // Numbers, Counted, Logicals (as 1 and 0)
+    std::vector<double> list;   // Numbers, Counted, Logicals (as 1 and 0), NumbersA
+    std::string text;           // Text
+    std::vector<Value> values;  // Values; Grid (row by row)
+    int rows = 0, cols = 0;     // Grid
+    bool is_reference = false;  // Grid: whether it came from a reference
 };
 
 using Args = std::span<const Arg>;
@@ -43,8 +57,15 @@ struct FunctionSpec {
     std::array<ArgKind, 3> kinds;
     std::size_t kind_count;
     FunctionImpl impl;  // null for IF, whose branch the evaluator chooses
+    // Whether the last two kinds repeat as a pair (SUMIFS: range, criterion, range, ...)
+    // rather than the last one alone.
+    bool pairs = false;
 
-    ArgKind kind_of(std::size_t arg) const { return kinds[std::min(arg, kind_count - 1)]; }
+    ArgKind kind_of(std::size_t arg) const {
+        if (arg < kind_count) return kinds[arg];
+        if (pairs) return kinds[kind_count - 2 + (arg - kind_count) % 2];
+        return kinds[kind_count - 1];
+    }
 };
 
 std::span<const FunctionSpec> function_table();

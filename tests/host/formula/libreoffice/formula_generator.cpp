@@ -39,11 +39,34 @@ const char* const kRanges[] = {"$C$1:$C$2", "$C$1:$C$6", "C1:C3",
                                "$C$5:$C$6", "$D$1:$D$3", "$C$1:$D$8"};
 const char* const kComparisons[] = {"=", "<>", "<", ">", "<=", ">="};
 
-const char* const kUnaryFunctions[] = {"ABS", "ATAN", "COS",   "DEGREES", "EXP",
-                                       "INT", "LN",   "LOG10", "RADIANS", "SIGN",
-                                       "SIN", "SQRT", "TAN",   "ACOS",    "ASIN"};
-const char* const kBinaryFunctions[] = {"ATAN2", "CEILING", "FLOOR", "MOD", "POWER", "LOG"};
-const char* const kListFunctions[] = {"SUM", "AVERAGE", "MAX", "MIN", "PRODUCT", "COUNT"};
+const char* const kUnaryFunctions[] = {
+    "ABS",  "ATAN",  "COS",  "DEGREES", "EXP",  "INT",        "LN",    "LOG10", "RADIANS",
+    "SIGN", "SIN",   "SQRT", "TAN",     "ACOS", "ASIN",       "ACOSH", "ASINH", "ATANH",
+    "COSH", "SINH",  "TANH", "COT",     "COTH", "CSC",        "CSCH",  "SEC",   "SECH",
+    "ACOT", "ACOTH", "EVEN", "ODD",     "FACT", "FACTDOUBLE", "SQRTPI"};
+const char* const kBinaryFunctions[] = {"ATAN2", "CEILING", "FLOOR",   "MOD",    "POWER",
+                                        "LOG",   "COMBIN",  "COMBINA", "MROUND", "QUOTIENT"};
+const char* const kListFunctions[] = {"SUM",   "AVERAGE", "MAX",      "MIN",   "PRODUCT", "COUNT",
+                                      "SUMSQ", "MEDIAN",  "STDEV",    "VAR",   "GCD",     "LCM",
+                                      "MAXA",  "MINA",    "AVERAGEA", "COUNTA"};
+// Functions of ranges, criteria, conversions and choices, each with arguments of its own.
+const char* const kOtherFunctions[] = {
+    "SUMPRODUCT", "SUMIF",  "SUMIFS", "COUNTIF",     "COUNTIFS", "COUNTBLANK",
+    "LARGE",      "SMALL",  "MODE",   "MULTINOMIAL", "IFERROR",  "IFNA",
+    "IFS",        "SWITCH", "XOR",    "DECIMAL",     "ARABIC",   "CEILING.MATH",
+    "FLOOR.MATH", "BASE",   "ROMAN",  "TRUE",        "FALSE"};
+
+// Criteria of SUMIF and COUNTIF over the constants of column C: operators, numbers, numeric
+// text, wildcards, empty criteria.
+const char* const kCriteria[] = {"\">0\"", "\"<=2.5\"", "\"<>0\"",  "2.5",       "\"7\"",
+                                 "\"=7\"", "\"a*\"",    "\"?bc\"",  "\"<>abc\"", "\"\"",
+                                 "\"=\"",  "\"<>\"",    "\">=-3\"", "0",         "\"ABC\"",
+                                 "\"*\"",  "$C$1",      "\">1E-2\""};
+// Ranks for LARGE and SMALL within the count of numbers: outside it the commercial spreadsheet
+// gives #NUM!, LibreOffice #VALUE!.
+const char* const kRanks[] = {"1", "2", "3", "1.7"};
+const char* const kCriteriaRanges[] = {"$C$1:$C$8", "$D$1:$D$8", "C1:C8"};
+const char* const kSumRanges[] = {"$C$1:$C$8", "$C$2:$C$9", "$E$1:$E$8"};
 
 std::string cat(std::initializer_list<std::string> pieces) {
     std::string s;
@@ -160,14 +183,66 @@ class Generator {
     }
 
     std::string function_call(int depth) {
-        switch (pick(3)) {
+        switch (pick(4)) {
             case 0:
                 return unary_function(depth);
             case 1:
                 return binary_function(depth);
-            default:
-                return cat({one_of(kListFunctions), "(", list_args(depth), ")"});
+            case 2:
+                return other_function(depth);
+            default: {
+                // MEDIAN of no number is #NUM! (LibreOffice #VALUE!): it always gets one.
+                const std::string name = one_of(kListFunctions);
+                return cat({name, "(", list_args(depth), name == "MEDIAN" ? ",1)" : ")"});
+            }
         }
+    }
+
+    std::string criteria_pair() { return cat({one_of(kCriteriaRanges), ",", one_of(kCriteria)}); }
+
+    // The functions of kOtherFunctions that give numbers; BASE and ROMAN give text, TRUE(),
+    // FALSE() and XOR logicals: there they are drawn as numbers of their own kind.
+    std::string other_function(int depth) {
+        const std::string name = one_of(kOtherFunctions);
+        const std::string n = number(depth - 1);
+        if (name == "SUMPRODUCT")
+            return chance(50) ? "SUMPRODUCT($C$1:$C$8,$E$1:$E$8)"
+                              : cat({"SUMPRODUCT(", one_of(kCriteriaRanges), ")"});
+        if (name == "SUMIF") {
+            if (chance(40)) return cat({"SUMIF(", criteria_pair(), ")"});
+            return cat({"SUMIF(", criteria_pair(), ",", one_of(kSumRanges), ")"});
+        }
+        if (name == "SUMIFS")
+            return cat(
+                {"SUMIFS($E$1:$E$8,", criteria_pair(), chance(50) ? ",$C$1:$C$8,\"<>0\")" : ")"});
+        if (name == "COUNTIF") return cat({"COUNTIF(", criteria_pair(), ")"});
+        if (name == "COUNTIFS")
+            return cat({"COUNTIFS(", criteria_pair(), ",", "$E$1:$E$8,\">1\")"});
+        if (name == "COUNTBLANK") return cat({"COUNTBLANK(", one_of(kCriteriaRanges), ")"});
+        if (name == "LARGE" || name == "SMALL")
+            return cat(
+                {name, "(", chance(50) ? "$C$1:$C$6" : "$C$5:$E$8", ",", one_of(kRanks), ")"});
+        // No number repeats (or none at all) is #N/A to the commercial spreadsheet and #VALUE!
+        // to LibreOffice: MODE gets a repeated number.
+        if (name == "MODE") return cat({"MODE(", n, ",$C$1:$C$6,2.5)"});
+        if (name == "MULTINOMIAL") return cat({"MULTINOMIAL(ABS(ROUND(", n, ",0)),2,1)"});
+        if (name == "IFERROR" || name == "IFNA")
+            return cat({name, "(", n, ",", number(depth - 1), ")"});
+        if (name == "IFS")
+            return cat(
+                {"IFS(", comparison(depth - 1, false), ",", n, ",TRUE(),", number(depth - 1), ")"});
+        if (name == "SWITCH")
+            return cat({"SWITCH(ROUND(", n, ",0),1,10,2,20,", chance(50) ? "-3,30,0)" : "0)"});
+        if (name == "XOR") return cat({"XOR(", logical_args(depth), ")*1"});
+        if (name == "DECIMAL") return cat({"DECIMAL(BASE(ABS(ROUND(", n, ",0)),7),7)"});
+        if (name == "ARABIC") return cat({"ARABIC(ROMAN(MOD(ABS(ROUND(", n, ",0)),4000)))"});
+        if (name == "BASE")
+            return cat({"--BASE(ABS(ROUND(", n, ",0)),", chance(50) ? "2)" : "16,4)"});
+        if (name == "ROMAN") return cat({"(ROMAN(MOD(ABS(ROUND(", n, ",0)),4000))=\"X\")*1"});
+        if (name == "TRUE" || name == "FALSE") return cat({"(", name, "()+", n, ")"});
+        static const char* const significances[] = {"1", "0.5", "2", "-2", "0.3"};
+        if (chance(50)) return cat({name, "(", n, ")"});
+        return cat({name, "(", n, ",", one_of(significances), chance(50) ? ",1)" : ")"});
     }
 
     // SIN, COS, TAN and EXP of large arguments turn a difference in the last bit of the
@@ -175,7 +250,13 @@ class Generator {
     // get arguments rounded to 2 decimals, which also keeps them off the multiples of pi.
     std::string unary_function(int depth) {
         const std::string name = one_of(kUnaryFunctions);
-        if (name == "SIN" || name == "COS" || name == "TAN" || name == "EXP")
+        // The reciprocal functions refuse 0 (#DIV/0!, LibreOffice #NUM!) and arguments of 2^27
+        // and more (#NUM!, LibreOffice computes them): they get 0.01 to 100.
+        if (name == "COT" || name == "CSC" || name == "SEC" || name == "COTH" || name == "CSCH" ||
+            name == "SECH")
+            return cat({name, "(MOD(ROUND(", number(depth - 1), ",2),100)+0.01)"});
+        if (name == "SIN" || name == "COS" || name == "TAN" || name == "EXP" || name == "COSH" ||
+            name == "SINH")
             return cat({name, "(ROUND(", number(depth - 1), ",2))"});
         return cat({name, "(", number(depth - 1), ")"});
     }
@@ -197,6 +278,14 @@ class Generator {
             if (chance(40)) return cat({"LOG(", number(depth - 1), ")"});
             return cat({"LOG(", number(depth - 1), ",", one_of(bases), ")"});
         }
+        // QUOTIENT by 0 is #DIV/0! (LibreOffice Err:502); MROUND to a multiple of the other
+        // sign is #NUM! (LibreOffice rounds); COMBINA(0,0) is 1 (LibreOffice 0).
+        if (name == "QUOTIENT")
+            return cat({"QUOTIENT(", number(depth - 1), ",", one_of(nonzero), ")"});
+        if (name == "MROUND")
+            return cat({"MROUND(ABS(", number(depth - 1), "),ABS(", number(depth - 1), "))"});
+        if (name == "COMBINA")
+            return cat({"COMBINA(ABS(", number(depth - 1), ")+1,", number(depth - 1), ")"});
         if (name == "ATAN2") return cat({"ATAN2(", number(depth - 1), ",", one_of(nonzero), ")"});
         // Divisors exact in binary: with decimal divisors LibreOffice's MOD snaps to 0 where
         // the quotient is a hair from a whole number, and loses digits for large quotients.
@@ -306,6 +395,11 @@ const std::vector<ConstantCell>& constant_cells() {
         {7, 3, host::ErrorValue::Div0},
         {8, 3, 0.0},
         {9, 3, true},
+        {1, 5, 3.0},
+        {2, 5, 1.5},
+        {4, 5, "x"},
+        {5, 5, -2.0},
+        {8, 5, 4.0},
     };
     return cells;
 }
@@ -316,6 +410,7 @@ std::vector<std::string_view> generated_function_names() {
     names.insert(names.end(), std::begin(kUnaryFunctions), std::end(kUnaryFunctions));
     names.insert(names.end(), std::begin(kBinaryFunctions), std::end(kBinaryFunctions));
     names.insert(names.end(), std::begin(kListFunctions), std::end(kListFunctions));
+    names.insert(names.end(), std::begin(kOtherFunctions), std::end(kOtherFunctions));
     return names;
 }
 

@@ -9,12 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "host/formula/formula.hpp"
 #include "host/xlsx/writer.hpp"
 
 namespace formula_diff {
@@ -70,6 +72,34 @@ int run(const std::string& command, std::string& output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The formula as a file spells it: newer functions carry the "_xlfn." prefix.
+std::string with_file_prefixes(const std::string& formula) {
+    std::string out;
+    bool in_text = false;
+    for (std::size_t i = 0; i < formula.size();) {
+        const char c = formula[i];
+        if (c == '"') in_text = !in_text;
+        const bool starts_word =
+            !in_text && std::isalpha(static_cast<unsigned char>(c)) &&
+            (i == 0 || !std::isalnum(static_cast<unsigned char>(formula[i - 1])));
+        if (!starts_word) {
+            out += c;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < formula.size() &&
+               (std::isalnum(static_cast<unsigned char>(formula[end])) || formula[end] == '.'))
+            ++end;
+        const std::string word = formula.substr(i, end - i);
+        if (end < formula.size() && formula[end] == '(' && host::formula::needs_file_prefix(word))
+            out += host::formula::kFilePrefix;
+        out += word;
+        i = end;
+    }
+    return out;
+}
+
 void write_book(const std::vector<std::string>& formulas,
                 const std::vector<ConstantCell>& constants, const std::string& path) {
     host::xlsx::Worksheet sheet;
@@ -78,7 +108,8 @@ void write_book(const std::vector<std::string>& formulas,
         host::xlsx::Cell cell;
         cell.row = static_cast<std::uint32_t>(i + 1);
         cell.col = 1;
-        cell.formula = formulas[i];  // no cached value: the reader must compute it
+        cell.formula =
+            with_file_prefixes(formulas[i]);  // no cached value: the reader must compute it
         sheet.cells.push_back(std::move(cell));
     }
     for (const ConstantCell& c : constants) {

@@ -32,7 +32,7 @@ using host::Value;
 using namespace formula_diff;
 
 constexpr std::uint32_t kSeed = 20261215;
-constexpr int kGenerated = 400;
+constexpr int kGenerated = 800;
 
 // Cases worth having whatever the generator draws: rounding at and near halves, negative
 // digits, values stored just below a half, coercions and the error values.
@@ -129,6 +129,41 @@ const char* const kHandPicked[] = {
     "COUNT(IF(TRUE,$C$3))",
     "SUM(IF(FALSE,1,$C$1:$C$2))",
     "MIN(IF(TRUE,$C$4,1),5)",
+    "SUMIF($C$1:$C$8,\">0\",$E$1)",
+    "COUNTIF($C$1:$C$8,\"<>\")",
+    "COUNTIF($C$1:$C$8,\"=\")",
+    "COUNTIF($C$1:$C$8,\"\")",
+    "COUNTIF($D$1:$D$8,$D$1)",
+    "COUNTIF($C$1:$C$8,\"#DIV/0!\")",
+    "COUNTA($C$1:$C$9,\"\")",
+    "SUMPRODUCT($C$1:$C$3,$E$1:$E$2)",
+    "LARGE($C$1:$C$6,1.7)",
+    "TRUE()",
+    "FACT(170)",
+    "DECIMAL(\"zz\",10)",
+    "CEILING.MATH(-5.5,2,-1)",
+    "FLOOR.MATH(-5.5,2,1)",
+    "MODE(1,1,2,2)",
+    "EVEN(-0.5)",
+    "ODD(-0)",
+    "COMBIN(5,-0.1)",
+    "IFS(FALSE,1)",
+    "AVERAGEA($C$1:$C$9)",
+    "MINA($C$3:$C$9)",
+    "ROMAN(499,1)",
+    "ROMAN(499,2)",
+    "ROMAN(499,3)",
+    "ROMAN(499,4)",
+    "ROMAN(1999,1)",
+    "ROMAN(1999,2)",
+    "ROMAN(1999,3)",
+    "ROMAN(1999,4)",
+    "ROMAN(3999,1)",
+    "ROMAN(94,2)",
+    "ROMAN(1648,1)",
+    "ROMAN(2748,3)",
+    "ROMAN(99,1)",
+    "ROMAN(950,3)",
 };
 
 struct KnownDifference {
@@ -207,6 +242,44 @@ const KnownDifference kKnownDifferences[] = {
     {"MIN($C$7,LN(0))", ErrorValue::Div0, "Err:502",
      "of several error arguments the commercial spreadsheet gives the first, LibreOffice the "
      "last"},
+    {"MODE(1,2)", ErrorValue::NA, "#VALUE!",
+     "the commercial spreadsheet's documented error when no number repeats"},
+    {"LARGE($C$1:$C$2,3)", ErrorValue::Num, "#VALUE!",
+     "a rank beyond the count of numbers is #NUM! in the commercial spreadsheet"},
+    {"SMALL($C$1:$C$2,0)", ErrorValue::Num, "#VALUE!", "as above, for a rank below 1"},
+    {"MEDIAN($D$1:$D$3)", ErrorValue::Num, "#VALUE!",
+     "MEDIAN of no number is #NUM! in the commercial spreadsheet"},
+    {"QUOTIENT(1,0)", ErrorValue::Div0, "Err:502", "a division by zero"},
+    {"COT(0)", ErrorValue::Div0, "#NUM!",
+     "COT, CSC, COTH and CSCH of 0 divide by zero in the commercial spreadsheet"},
+    {"CSCH(0)", ErrorValue::Div0, "#NUM!", "as COT(0)"},
+    {"COTH(1E+9)", ErrorValue::Num, "1",
+     "the commercial spreadsheet refuses arguments of 2^27 and more to COT, CSC, SEC and "
+     "their hyperbolic forms"},
+    {"SEC(2^27)", ErrorValue::Num, "1.54817402757201", "as COTH(1E+9)"},
+    {"MROUND(5,-2)", ErrorValue::Num, "6",
+     "a number and a multiple of different signs are #NUM! in the commercial spreadsheet"},
+    {"COMBINA(0,0)", 1.0, "0",
+     "one way to choose nothing from nothing; not verified with the commercial spreadsheet"},
+    {"ROMAN(4000)", ErrorValue::Value, "Err:502",
+     "numbers beyond 3999 are #VALUE! in the commercial spreadsheet"},
+    {"ROMAN(445,TRUE)", "CDXLV", "CDVL",
+     "TRUE is the classic form 0 in the commercial spreadsheet; LibreOffice takes it as 1"},
+    {"SUMIFS($E$1:$E$8,$C$1:$C$4,\">0\")", ErrorValue::Value, "Err:502",
+     "criteria ranges of another size than the sum range are #VALUE!"},
+    {"COUNTIF($C$1:$C$8,7)", 1.0, "0",
+     "a number criterion also matches text that reads as that number (C3 holds the text 7) in "
+     "the commercial spreadsheet"},
+    {"FACT(171)", ErrorValue::Num, "#VALUE!", "an overflowing factorial is #NUM!"},
+    {"BASE(2^53,2)", ErrorValue::Num, "100000000000000000000000000000000000000000000000000000",
+     "BASE, DECIMAL, GCD and LCM refuse numbers of 2^53 and more in the commercial "
+     "spreadsheet"},
+    {"GCD(2^53)", ErrorValue::Num, "9.00719925474099E+015", "as BASE(2^53,2)"},
+    {"ARABIC(\"IIX\")", 10.0, "Err:502",
+     "we read numerals in any order, subtracting one before a larger one; LibreOffice accepts "
+     "only well-formed numerals. Not verified with the commercial spreadsheet"},
+    {"SWITCH(\"1\",1,\"n\",\"t\")", "t", "n",
+     "SWITCH matches as = does, and the text 1 is not the number 1; LibreOffice converts"},
 };
 // clang-format on
 
