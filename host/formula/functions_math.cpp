@@ -328,7 +328,7 @@ Value base(Args a) {
     std::string digits;  // least significant first
     for (double v = n; v >= 1; v = std::floor(v / radix))
         digits += kDigits[static_cast<std::size_t>(std::fmod(v, radix))];
-    if (digits.empty()) digits = "0";
+    if (digits.empty()) digits.push_back('0');
     while (digits.size() < static_cast<std::size_t>(length)) digits += '0';
     std::reverse(digits.begin(), digits.end());
     return digits;
