@@ -4,6 +4,7 @@
 // the criteria functions read their ranges as grids.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/formula/detail/coerce.hpp"
 #include "host/formula/detail/criteria.hpp"
@@ -192,16 +193,15 @@ Value median(Args a) {
 // number repeats.
 Value mode(Args a) {
     const std::vector<double> xs = numbers_of(a);
+    std::unordered_map<double, std::size_t> counts;
+    for (double x : xs) ++counts[x];
     std::size_t best_count = 1;
     double best = 0;
-    for (std::size_t i = 0; i < xs.size(); ++i) {
-        const auto n = static_cast<std::size_t>(
-            std::count(xs.begin() + static_cast<std::ptrdiff_t>(i), xs.end(), xs[i]));
-        if (n > best_count) {
-            best_count = n;
-            best = xs[i];
+    for (double x : xs)
+        if (counts[x] > best_count) {
+            best_count = counts[x];
+            best = x;
         }
-    }
     if (best_count < 2) return ErrorValue::NA;
     return best;
 }
