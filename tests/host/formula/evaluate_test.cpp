@@ -358,7 +358,9 @@ INSTANTIATE_TEST_SUITE_P(MoreFunctions, FormulaCase, testing::Values(
     Case{"=ATANH(1)", A1, ErrorValue::Num},
     Case{"=ACOSH(0.5)", A1, ErrorValue::Num},
     Case{"=COSH(0)+SECH(0)", A1, 2.0},
-    Case{"=COSH(1000)", A1, ErrorValue::Num}));
+    Case{"=COSH(1000)", A1, ErrorValue::Num},
+    Case{"=CEILING.MATH(R9C5)+COT(1)*0", R1C1, 8.0},
+    Case{"=COUNTIF(C1,\">1\")+CSC(PI()/2)", R1C1, 3.0}));
 // clang-format on
 
 // clang-format off
