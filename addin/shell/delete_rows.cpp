@@ -1,5 +1,6 @@
 #include "addin/shell/delete_rows.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,39 @@ void FreeComponents(Worksheet& sheet, const std::string& list) {
     }
 }
 
+// Untying an item can delete its total's row (when the item was its only component), which
+// moves the selected rows. Each selected row carries an empty marker drawing at its top, which
+// the host moves with the row, so the rows are found where they are now.
+constexpr std::string_view kRowMarker = "~删除行标记";
+
+bool IsRowMarker(const host::model::Shape& shape) { return shape.name.starts_with(kRowMarker); }
+
+std::vector<std::string> MarkRows(Worksheet& sheet, int first, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+        host::model::Shape marker;
+        marker.name = std::string(kRowMarker) + std::to_string(i);
+        marker.top = sheet.row_top(first + i);
+        sheet.add_shape(marker);
+        names.push_back(marker.name);
+    }
+    return names;
+}
+
+// The row a marker stands at now; 0 when its row has gone.
+int MarkedRow(Worksheet& sheet, const std::string& name, int from) {
+    const host::model::Shape* marker = sheet.find_shape(name);
+    if (marker == nullptr) return 0;
+    for (int row = std::max(from, 1); row <= kLastRow; ++row)
+        if (!sheet.row_hidden(row) && sheet.row_top(row) >= marker->top) return row;
+    return 0;
+}
+
+void RemoveMarkers(Worksheet& sheet, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (sheet.find_shape(name) != nullptr) sheet.delete_shape(name);
+}
+
 // Sketches lying wholly within the row, its edges included.
 void DeleteSketchesInRow(Worksheet& sheet, int row) {
     const double top = sheet.row_top(row);
@@ -68,7 +102,8 @@ void DeleteSketchesInRow(Worksheet& sheet, int row) {
     std::vector<std::string> inside;
     for (int i = 1; i <= sheet.shape_count(); ++i) {
         const host::model::Shape& shape = sheet.shape(i);
-        if (shape.top >= top && shape.top + shape.height <= bottom) inside.push_back(shape.name);
+        if (!IsRowMarker(shape) && shape.top >= top && shape.top + shape.height <= bottom)
+            inside.push_back(shape.name);
     }
     for (const std::string& name : inside) sheet.delete_shape(name);
 }
@@ -121,9 +156,33 @@ bool DeleteSelectedRows(Engine& engine) {
         if (sheet == nullptr) throw ObjectNotSet();
         const Range selection = sheet->selection();
         const int first = sheet->active_cell().row();
-        for (int row = first; row < first + selection.row_count(); ++row)
-            UntieRow(engine, *sheet, row);
-        DeleteRowsKeepingShapesBelow(*sheet, selection);
+        const std::vector<std::string> markers = MarkRows(*sheet, first, selection.row_count());
+        try {
+            for (const std::string& marker : markers) {
+                const int row = MarkedRow(*sheet, marker, 1);
+                if (row != 0) UntieRow(engine, *sheet, row);
+            }
+        } catch (...) {
+            RemoveMarkers(*sheet, markers);
+            throw;
+        }
+        // The selection's rows where they stand now (rows of it deleted meanwhile are gone).
+        int top = 0, bottom = 0;
+        const int selection_top = selection.row();
+        const std::vector<std::string> selection_markers =
+            selection_top == first ? markers : std::vector<std::string>{};
+        for (const std::string& marker : selection_markers) {
+            const int row = MarkedRow(*sheet, marker, 1);
+            if (row == 0) continue;
+            if (top == 0) top = row;
+            bottom = row;
+        }
+        RemoveMarkers(*sheet, markers);
+        if (selection_top != first) {
+            DeleteRowsKeepingShapesBelow(*sheet, selection);
+        } else if (top != 0) {
+            DeleteRowsKeepingShapesBelow(*sheet, sheet->rows(top, bottom));
+        }
         screen(true);
         return true;
     } catch (...) {

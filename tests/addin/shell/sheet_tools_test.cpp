@@ -259,6 +259,25 @@ TEST_F(DeleteRows, TickedItemLeavesItsTotalBeforeItsRowGoes) {
     ExpectAtRest();
 }
 
+// The item is its total's only component: untying it deletes the total's row above it, and the
+// deletion still takes the item's row, not the user's row below it.
+TEST_F(DeleteRows, TotalRowGoneAboveLeavesTheUsersNextRowAlone) {
+    OpenInstallationSheet();
+    Put("c4", "管道");
+    Put("g4", "*合计");
+    Put("ab4", "&1&");
+    Item(6, "&1", "5");
+    Type("f4", "0");
+    Type("f7", "77");
+    EXPECT_TRUE(DeleteRowsOf("a6"));
+    EXPECT_EQ(TextAt("f4"), "");
+    EXPECT_EQ(TextAt("f5"), "77");
+    EXPECT_EQ(TextAt("f6"), "");
+    for (int i = 1; i <= At("a1").worksheet().shape_count(); ++i)
+        EXPECT_FALSE(At("a1").worksheet().shape(i).name.starts_with("~")) << "marker left";
+    ExpectAtRest();
+}
+
 TEST_F(DeleteRows, ThreeRowsGoWhateverColumnsWereSelected) {
     OpenInstallationSheet();
     for (int r = 4; r <= 9; ++r) Type("f" + std::to_string(r), std::to_string(r));
