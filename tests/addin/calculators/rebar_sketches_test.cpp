@@ -3,6 +3,8 @@
 // and deleted with the menu rebuilt.
 #include "addin/calculators/rebar_sketches.hpp"
 
+#include "addin/calculators/painting_calculator.hpp"
+#include "addin/calculators/zhaofuwufei.hpp"
 #include "tests/addin/engine_fixture.hpp"
 
 namespace calcbridge::testing {
@@ -202,6 +204,24 @@ TEST_F(RebarSketchesTest, DeleteDialogRemovesTheSketchItsButtonAndItsListEntry) 
     EXPECT_EQ(dialog["ComboBox1"].list_count(), 1);
     dialog.user_click("Command2");
     EXPECT_FALSE(dialog.visible());
+}
+
+}  // namespace
+}  // namespace calcbridge::testing
+
+namespace calcbridge::testing {
+namespace {
+
+TEST_F(RebarSketchesTest, OpenCalculatorDialogsComeToTheFrontOnASelectionChange) {
+    sketches.ShowDeleteSketchDialog();
+    ShowFeeCalculator(ui);
+    ShowPaintingCalculator(engine);
+    backend.forget();
+    session.select(At("c12"));
+    std::vector<std::string> fronted;
+    for (const auto& notice : backend.form_notices())
+        if (notice.kind == host::ui::FormNotice::Front) fronted.push_back(notice.form);
+    EXPECT_EQ(fronted, (std::vector<std::string>{"UserForm13", "zhaofuwufei", "钢筋抽样"}));
 }
 
 }  // namespace
