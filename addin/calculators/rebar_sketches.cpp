@@ -164,7 +164,10 @@ void RebarSketches::Command1_Click() {
 Form& RebarSketches::钢筋抽样() {
     if (Form* form = ui_.find_form(kSketchDeleteForm)) return *form;
     Form& form = ui_.add_form(DeleteFormSpec());
-    form.on("Command1", Event::Click, [this] { Command1_Click(); });
+    // The dialog outlives whoever opened it: its button works on a copy of the wiring.
+    form.on("Command1", Event::Click, [app = &app_, ui = &ui_, library_sheet = library_sheet_] {
+        RebarSketches(*app, *ui, library_sheet).Command1_Click();
+    });
     form.on("Command2", Event::Click, [&form] { form.unload(); });
     return form;
 }

@@ -30,6 +30,7 @@ inline constexpr std::string_view kAddSketchInstructions =
     "2、把所绘制的草图组合，在名称栏定义其名称。\r\n"
     "3、首先选中草图，然后按工具条中的 [钢筋草图]->[添加自定义草图] 按钮即可。";
 
+// Holds no state of its own: one may be made for each command.
 class RebarSketches {
   public:
     // `library_sheet` gives the sheet "钢筋库" of the open names library (or nothing).

@@ -212,6 +212,18 @@ TEST_F(RebarSketchesTest, DeleteDialogRemovesTheSketchItsButtonAndItsListEntry) 
 namespace calcbridge::testing {
 namespace {
 
+TEST_F(RebarSketchesTest, DeleteDialogOutlivesTheObjectThatOpenedIt) {
+    {
+        RebarSketches once{app, ui, [this] { return library; }};
+        once.ShowDeleteSketchDialog();
+    }
+    host::ui::Form& dialog = *ui.find_form("钢筋抽样");
+    dialog.user_pick("ComboBox1", 0);
+    dialog.user_click("Command1");
+    EXPECT_EQ(library->find_shape("直筋"), nullptr);
+    EXPECT_EQ(MenuCaptions().size(), 4u);
+}
+
 TEST_F(RebarSketchesTest, OpenCalculatorDialogsComeToTheFrontOnASelectionChange) {
     sketches.ShowDeleteSketchDialog();
     ShowFeeCalculator(ui);
