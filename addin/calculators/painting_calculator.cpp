@@ -114,8 +114,10 @@ class PaintingDialog {
 
     void 取消_Click() { form_.unload(); }
 
-    // F1 in the dialog opens the add-in's help file at the calculator's topic.
-    void 帮助_Click() { engine_.ui().send_keys("{F1}"); }
+    // As F1 in the dialog: the add-in's help file at the calculator's topic.
+    void 帮助_Click() {
+        engine_.ui().show_help(engine_.ui().help_file(), kPaintingCalculatorHelpTopic);
+    }
 
   private:
     PaintingPage page() const { return static_cast<PaintingPage>(page_); }

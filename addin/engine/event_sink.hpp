@@ -42,8 +42,8 @@ class EventClassModule : public host::model::AppEvents {
     std::function<void()> DisableSheetCommands;
     std::function<bool()> DeleteSelectedRows;
     // Dialogs brought to the front on every selection change, by form name.
-    std::vector<std::string> FrontDialogs{"UserForm11", "UserForm12", "UserForm13", "userform15",
-                                          "zhaofuwufei"};
+    std::vector<std::string> FrontDialogs{"UserForm11", "UserForm12",  "UserForm13",
+                                          "userform15", "zhaofuwufei", "钢筋抽样"};
 
     // The handlers, named as the add-in has always named them.
     void App_SheetChange(Worksheet& Sh, const Range& Target);

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "addin/calculators/painting_calculator.hpp"
+#include "addin/calculators/rebar_sketches.hpp"
 #include "addin/calculators/zhaofuwufei.hpp"
 #include "addin/library/library_editor.hpp"
 #include "addin/library/totals_dialog.hpp"
@@ -22,6 +23,11 @@
 namespace calcbridge {
 
 namespace {
+
+// The sketch operations over the open names library's sheet "钢筋库".
+RebarSketches SketchesOf(Connect& a) {
+    return RebarSketches(*a.Application, *a.Ui, [&a] { return a.RebarLibrarySheet; });
+}
 
 constexpr std::array<RoutedCommand, 21> kCommands{{
     // 工程文件
@@ -45,8 +51,8 @@ constexpr std::array<RoutedCommand, 21> kCommands{{
     // 全部重算
     {"全部重算", [](Connect& a) { a.engine().RecalculateAll(1); }},
     // 钢筋草图
-    {"删除自定义草图", nullptr},  // the removal of a custom sketch
-    {"添加自定义草图", nullptr},  // the addition of a custom sketch
+    {"删除自定义草图", [](Connect& a) { SketchesOf(a).ShowDeleteSketchDialog(); }},
+    {"添加自定义草图", [](Connect& a) { SketchesOf(a).AddCustomSketch(); }},
     // 关于...
     {"软件帮助？", [](Connect& a) { ShowHelp(a); }},
     {"软件主页", [](Connect& a) { OpenHomePage(a); }},
@@ -87,7 +93,7 @@ void OpenNewProjectDialog(Connect& addin) {
 
 // A sketch button (face id 0): the sketch insertion with the button's caption.
 void RunInsertSketch(Connect& addin, const std::string& caption) {
-    ShowPendingNotice(addin, caption);
+    SketchesOf(addin).InsertSketch(caption);
 }
 
 void ShowPendingNotice(Connect& addin, std::string_view caption) {

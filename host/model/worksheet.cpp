@@ -155,6 +155,13 @@ void Worksheet::delete_shape(std::string_view name) {
     workbook_->mark_changed();
 }
 
+void Worksheet::delete_shape(int index) {
+    Shape& s = shape(index);
+    if (detail::same_name(selected_shape_, s.name)) selected_shape_.clear();
+    shapes_.erase(shapes_.begin() + (index - 1));
+    workbook_->mark_changed();
+}
+
 void Worksheet::copy_shape(std::string_view name) {
     application().set_clipboard_shape(shape(name));
 }

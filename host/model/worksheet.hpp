@@ -136,6 +136,8 @@ class Worksheet {
     Shape& shape(std::string_view name);  // HostError -2147024809 when absent
     Shape* find_shape(std::string_view name);
     void delete_shape(std::string_view name);
+    // By position, for sheets where pasted copies share one name. HostError 9 out of range.
+    void delete_shape(int index);
     // Puts a copy of the shape on the application's clipboard.
     void copy_shape(std::string_view name);
     // Pastes the clipboard's shape at the active cell, keeping its name, and selects it.

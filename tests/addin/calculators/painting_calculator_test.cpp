@@ -288,9 +288,11 @@ TEST_F(PaintingCalculatorTest, RadiatorPageHidesTheQuantityChoiceAndThickness) {
 }
 
 TEST_F(PaintingCalculatorTest, HelpSendsF1AndCancelUnloads) {
+    ui.set_help_file("/addin/帮助.chm");
     form.user_type("TextBox1", "5");
     form.user_click("帮助");
-    EXPECT_EQ(backend.keys_sent(), std::vector<std::string>{"{F1}"});
+    EXPECT_EQ(backend.help_requests(),
+              (std::vector<std::pair<std::string, int>>{{"/addin/帮助.chm", 130}}));
     form.user_click("取消");
     EXPECT_FALSE(form.visible());
     ShowPaintingCalculator(engine);

@@ -151,8 +151,21 @@ TEST_F(ShellTest, ASketchButtonRunsItsCommandAndThenTheSketchInsertion) {
     OpenSheet("tzq_suangj");
     backend.forget();
     Click("钢筋草图/全部重算");
-    ASSERT_GE(Messages().size(), 2u);
-    EXPECT_EQ(Messages().back(), "“全部重算”将在后续版本中提供。");  // the sketch insertion
+    // After the recalculation, the sketch insertion: the drawing in the row, its name in n.
+    Worksheet& sheet = *app.active_sheet();
+    ASSERT_EQ(sheet.shape_count(), 1);
+    EXPECT_EQ(sheet.shape(1).name, "全部重算");
+    EXPECT_EQ(sheet.cells(sheet.active_cell().row(), 14).value().text(), "全部重算");
+}
+
+TEST_F(ShellTest, CalculatorCommandsOpenTheirDialogs) {
+    ConnectAddin();
+    OpenSheet("tzq_suandk");
+    Click("算量工具/刷油、保温");
+    Click("附加工具/招标代理服务收费计算");
+    EXPECT_TRUE(ui.form("UserForm13").visible());
+    EXPECT_TRUE(ui.form("zhaofuwufei").visible());
+    EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

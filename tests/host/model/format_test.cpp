@@ -149,6 +149,19 @@ TEST_F(SheetTest, ShapesCopyAndPasteThroughTheClipboardKeepNameAndPicture) {
     EXPECT_EQ(library.shape_count(), 0);
 }
 
+TEST_F(SheetTest, PastedCopiesShareANameAndAreDeletedByPosition) {
+    ws.add_shape(Shape{"箍筋", 0, 10, 20, 20, {1}, "png", ""});
+    ws.copy_shape("箍筋");
+    ws.range("A9").select();
+    ws.paste();
+    ASSERT_EQ(ws.shape_count(), 2);
+    EXPECT_EQ(ws.shape(2).name, "箍筋");
+    ws.delete_shape(2);
+    ASSERT_EQ(ws.shape_count(), 1);
+    EXPECT_DOUBLE_EQ(ws.shape(1).top, 10);  // the first copy stays
+    EXPECT_THROW(ws.delete_shape(2), HostError);
+}
+
 TEST_F(SheetTest, CopiedSheetsKeepEverythingAndGetUniqueCodeNames) {
     ws.set_code_name("tzq_suantj");
     at("F6").set_value("2*3");
