@@ -138,7 +138,10 @@ void NamesLibraryBackup::replace_library(const fs::path& backup) {
     }
     // Unsaved changes of the open library are dropped, as the question before offered to
     // back them up.
-    if (Workbook* open = app_.find_workbook(kLibraryFileName)) open->close(false);
+    if (Workbook* open = app_.find_workbook(kLibraryFileName)) {
+        open->close(false);
+        if (LibraryClosed) LibraryClosed();
+    }
     try {
         fs::rename(staged, library_file());
     } catch (...) {

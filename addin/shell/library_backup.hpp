@@ -30,6 +30,8 @@ class NamesLibraryBackup {
     // Runs once the imported library is open: the add-in takes its sheets "名称库" and "钢筋库"
     // and refreshes the window (category memory and toolbar lists).
     std::function<void(Workbook&)> LibraryReopened;
+    // Runs when the open library has been closed to be replaced: its sheets are gone.
+    std::function<void()> LibraryClosed;
 
   private:
     std::filesystem::path library_file() const;
