@@ -56,6 +56,12 @@ NamesLibraryBackup& Connect::LibraryBackup() {
             RebarLibrarySheet = library.find_sheet(kRebarLibrarySheetName);
             RefreshWindowForSheet(*this);
         };
+        // While the replaced library is closed its sheets are gone: drop the references so
+        // nothing reaches a closed workbook before the import reopens it.
+        library_backup_->LibraryClosed = [this] {
+            LibrarySheet = nullptr;
+            RebarLibrarySheet = nullptr;
+        };
     }
     return *library_backup_;
 }
