@@ -23,7 +23,8 @@ class KeepFeatures : public WorkbookFiles {
     }
     bool Have(const std::string& check) { return Shell(check + " >/dev/null").first == 0; }
     std::string Script() const {
-        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) + "/tests/cli/keep_features.py'";
+        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) +
+               "/tests/cli/keep_features.py'";
     }
 };
 
