@@ -103,6 +103,15 @@ void shift_merges_and_formats(detail::SheetData& data, const RowShift& s) {
                   [](const ConditionalFormat& cf) { return cf.areas.empty(); });
 }
 
+// Everything a file keeps beyond the model follows the rows too (see file_extras.hpp).
+void tell_file_extras(Workbook& wb, const Worksheet& changed, const RowShift& s) {
+    if (const auto& extras = wb.file_extras())
+        extras->rows_shifted(changed.name(), false, s.at, s.count);
+    for (Worksheet* sheet : wb.sheets())
+        if (const auto& extras = sheet->file_extras())
+            extras->rows_shifted(changed.name(), sheet == &changed, s.at, s.count);
+}
+
 double band_height(const Worksheet& ws, int first, int last) {
     return ws.row_top(last) + (ws.row_hidden(last) ? 0.0 : ws.row_height(last)) - ws.row_top(first);
 }
@@ -131,6 +140,7 @@ void Range::insert_entire_row() const {
     for (auto& shape : sheet_->shapes_)
         if (shape->top >= shapes_from) shape->top += inserted;
 
+    tell_file_extras(workbook(), *sheet_, s);
     auto sites = apply_rewrites(rewrites);
     detail::finish_write(*sheet_, {s.at, 1, std::min(kMaxRow, s.at + s.count - 1), kMaxColumn},
                          sites);
@@ -160,6 +170,7 @@ void Range::delete_entire_row() const {
     auto& found = application().find_state().last_found;
     if (found && &found->worksheet() == sheet_ && found->row() > kMaxRow + s.count) found.reset();
 
+    tell_file_extras(workbook(), *sheet_, s);
     auto sites = apply_rewrites(rewrites);
     detail::finish_write(*sheet_, {s.at, 1, last, kMaxColumn}, sites);
 }

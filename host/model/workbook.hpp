@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/file_extras.hpp"
 #include "host/model/style.hpp"
 
 namespace host::model {
@@ -101,6 +102,10 @@ class Workbook {
     StyleTable& styles() { return styles_; }
     const StyleTable& styles() const { return styles_; }
 
+    // What the file module keeps of the file beyond the model (see file_extras.hpp).
+    const std::shared_ptr<FileExtras>& file_extras() const { return file_extras_; }
+    void set_file_extras(std::shared_ptr<FileExtras> extras) { file_extras_ = std::move(extras); }
+
     // Model internals.
     void set_active_sheet(Worksheet* sheet) { active_sheet_ = sheet; }
     void mark_changed() { saved_ = false; }
@@ -118,6 +123,7 @@ class Workbook {
     bool is_addin_ = false;
     bool saved_ = true;
     StyleTable styles_;
+    std::shared_ptr<FileExtras> file_extras_;
 };
 
 }  // namespace host::model

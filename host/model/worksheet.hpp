@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/model/address.hpp"
+#include "host/model/file_extras.hpp"
 #include "host/model/range.hpp"
 #include "host/model/style.hpp"
 
@@ -193,6 +194,11 @@ class Worksheet {
     Worksheet& copy_after(Worksheet& after) const;
     Workbook& copy_to_new_workbook() const;
 
+    // What the file module keeps of the sheet beyond the model (see file_extras.hpp). Copies
+    // of the sheet do not share it.
+    const std::shared_ptr<FileExtras>& file_extras() const { return file_extras_; }
+    void set_file_extras(std::shared_ptr<FileExtras> extras) { file_extras_ = std::move(extras); }
+
     // The model's own storage (not for add-in code).
     detail::SheetData& data() { return *data_; }
     const detail::SheetData& data() const { return *data_; }
@@ -212,6 +218,7 @@ class Worksheet {
     int active_row_ = 1;
     int active_column_ = 1;
     std::string selected_shape_;
+    std::shared_ptr<FileExtras> file_extras_;
 };
 
 }  // namespace host::model

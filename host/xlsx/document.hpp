@@ -100,6 +100,7 @@ struct Dxf {
     std::optional<NumFmt> num_fmt;
     std::optional<Fill> fill;
     std::optional<Border> border;
+    std::string xml;  // when set, the whole `dxf` element as a file gave it, written unchanged
     friend bool operator==(const Dxf&, const Dxf&) = default;
 };
 
@@ -110,6 +111,7 @@ struct Stylesheet {
     std::vector<Border> borders;
     std::vector<CellXf> cell_xfs;
     std::vector<Dxf> dxfs;
+    std::vector<std::string> dxf_xml;  // as read: each `dxf` element as the file gave it
 };
 
 // A rich-text run: part of a string with its own font.
@@ -195,7 +197,10 @@ struct ConditionalRule {
 struct ConditionalFormat {
     std::vector<CellRange> ranges;
     std::vector<ConditionalRule> rules;
-    friend bool operator==(const ConditionalFormat&, const ConditionalFormat&) = default;
+    std::string xml;  // the element as read, for keeping it when the model cannot hold it
+    friend bool operator==(const ConditionalFormat& a, const ConditionalFormat& b) {
+        return a.ranges == b.ranges && a.rules == b.rules;
+    }
 };
 
 struct PageMargins {
@@ -248,6 +253,71 @@ struct DrawingObject {
     std::string image_extension;  // "png", "jpeg", "gif", "bmp", "emf", "wmf"
 };
 
+// ---- What the document does not model, kept to be written back (see keep.hpp)
+
+// An element of a part, as the file gave it: its namespace prefixes are those of the part's
+// root, whose declarations are kept with it.
+struct KeptElement {
+    std::string name;  // local name
+    int rank = 0;      // its place in the parent's schema order
+    std::string xml;
+};
+
+// A relationship kept with the part it points at: `target` is a part name without a leading
+// "/", or for an external one the address as written.
+struct KeptRelationship {
+    std::string id;
+    std::string type;
+    std::string target;
+    bool external = false;
+};
+
+// A part that nothing of the document models.
+struct KeptPart {
+    std::string bytes;
+    std::string content_type;
+    bool by_extension = false;       // its type came from a Default for its extension
+    std::vector<std::string> links;  // the parts its own relationships point at
+};
+
+// A formula the engine does not take (it cannot parse it, or it is an array formula, or it
+// uses defined names): the text and `f` attributes as read, and the result the file cached.
+struct KeptFormula {
+    std::string text;
+    std::string attributes;  // raw, with a leading space: ` t="array" ref="A1:A3"`
+    Value cached;
+};
+
+struct DefinedName {
+    std::string name;
+    std::string value;
+    std::optional<int> local_sheet;
+    bool hidden = false;
+    std::vector<std::pair<std::string, std::string>> attributes;  // others (comment, ...)
+};
+
+using CellPosition = std::pair<std::uint32_t, std::uint32_t>;  // row, column
+
+struct SheetKeep {
+    // Attributes of the part's root beyond xmlns and xmlns:r (prefixes, mc:Ignorable).
+    std::vector<std::pair<std::string, std::string>> root_attributes;
+    std::vector<KeptElement> elements;
+    std::vector<KeptRelationship> relationships;
+    std::map<CellPosition, KeptFormula> formulas;
+    std::vector<DefinedName> local_names;  // local_sheet unset: they belong to this sheet
+};
+
+struct PackageKeep {
+    std::map<std::string, KeptPart> parts;  // by part name
+    std::vector<KeptRelationship> package_relationships;
+    std::vector<KeptRelationship> workbook_relationships;
+    std::vector<std::pair<std::string, std::string>> root_attributes;  // of `workbook`
+    std::vector<KeptElement> elements;                                 // of `workbook`
+    std::vector<DefinedName> names;                                    // global ones
+    std::vector<std::string> dxfs;    // the styles part's `dxf` elements, by index
+    std::vector<std::string> losses;  // what could not be kept, told when saving
+};
+
 struct Worksheet {
     std::string name;
     std::string code_name;
@@ -264,13 +334,9 @@ struct Worksheet {
     SheetView view;
     PageSetup page;
     std::vector<DrawingObject> drawing;
-};
-
-struct DefinedName {
-    std::string name;
-    std::string value;
-    std::optional<int> local_sheet;
-    bool hidden = false;
+    std::shared_ptr<SheetKeep> keep;  // null: nothing kept
+    // Attributes of `f` beyond a plain shared formula's, raw, by cell.
+    std::map<CellPosition, std::string> formula_attributes;
 };
 
 struct DocumentProperties {
@@ -291,6 +357,8 @@ struct Document {
     bool date1904 = false;
     std::vector<DefinedName> defined_names;
     DocumentProperties properties;
+    std::shared_ptr<PackageKeep> keep;  // null: nothing kept
+    std::vector<std::string> warnings;  // what a save drops, for the user
 };
 
 }  // namespace host::xlsx

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 
 #include "host/formula/formula.hpp"
@@ -13,7 +14,9 @@
 #include "host/model/error.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
+#include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
+#include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/style_mapping.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 #include "host/xlsx/model_io.hpp"
@@ -36,6 +39,65 @@ model::Area area_of(const CellRange& r) {
             static_cast<int>(std::min<std::uint32_t>(r.last_col, model::kMaxColumn))};
 }
 
+// Whether the formula text uses one of the names (lower case): the engine has no defined
+// names, so such a formula is kept as written with the result the file gave.
+bool uses_name(std::string_view text, const std::set<std::string>& names) {
+    if (names.empty()) return false;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '"') {
+            i = text.find('"', i + 1);
+            i = i == std::string_view::npos ? text.size() : i + 1;
+            continue;
+        }
+        const auto name_char = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' ||
+                   c == '\\' || static_cast<unsigned char>(c) >= 0x80;
+        };
+        if (!name_char(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < text.size() && name_char(text[j])) ++j;
+        std::string word(text.substr(i, j - i));
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (names.count(word) && (j >= text.size() || text[j] != '(')) return true;
+        i = j;
+    }
+    return false;
+}
+
+// A conditional format the model holds without loss: cell-value rules whose format is a
+// palette fill or font colour and nothing else. Others are kept as the file gave them.
+bool model_holds(const ConditionalFormat& cf, const Stylesheet& styles) {
+    static const char* const kOperators[] = {
+        "between",  "notBetween",         "equal",          "notEqual", "greaterThan",
+        "lessThan", "greaterThanOrEqual", "lessThanOrEqual"};
+    const auto palette = [](const std::optional<Color>& c) {
+        return !c || (c->kind == Color::Kind::Indexed && c->tint == 0 &&
+                      detail::file_color(detail::model_color_index(c)) == c);
+    };
+    for (const ConditionalRule& rule : cf.rules) {
+        if (rule.type != "cellIs" || rule.formulas.empty() || rule.stop_if_true) return false;
+        if (std::find(std::begin(kOperators), std::end(kOperators), rule.op) ==
+            std::end(kOperators))
+            return false;
+        if (!rule.dxf_id) continue;
+        const int id = *rule.dxf_id;
+        if (id < 0 || id >= static_cast<int>(styles.dxfs.size())) return false;
+        const Dxf& d = styles.dxfs[static_cast<size_t>(id)];
+        if (d.num_fmt || d.border) return false;
+        if (d.font) {
+            Font only_color;
+            only_color.color = d.font->color;
+            if (!(*d.font == only_color) || !palette(d.font->color)) return false;
+        }
+        if (d.fill && (d.fill->pattern != "solid" || d.fill->fg || !palette(d.fill->bg)))
+            return false;
+    }
+    return !cf.rules.empty() && !cf.ranges.empty();
+}
+
 struct SheetReader {
     const Document& doc;
     Worksheet& in;  // its cells are moved into the sheet and then let go
@@ -46,6 +108,8 @@ struct SheetReader {
     std::unordered_map<int, std::shared_ptr<const formula::Formula>> shared;
     // Formulas whose file gave no cached result (some writers leave it out).
     std::vector<model::detail::FormulaSite>& uncomputed;
+    const std::set<std::string>& names;  // defined names, lower case
+    std::set<int> kept_groups;           // shared formulas kept as written
 
     model::StyleId style(int xf, bool show_phonetic) {
         const auto key = std::pair{xf, show_phonetic};
@@ -58,16 +122,41 @@ struct SheetReader {
         return it->second;
     }
 
-    // A formula our engine cannot read keeps its cached value, so opening never fails on it.
+    // A formula our engine does not take (it cannot parse it, it is an array formula, it uses
+    // defined names) is kept as written, with the result the file cached, so opening never
+    // fails on it and saving writes it back as it came.
     std::shared_ptr<const formula::Formula> parse(const Cell& c) {
         const formula::CellPos base{static_cast<int>(c.row), static_cast<int>(c.col)};
+        const CellPosition at{c.row, c.col};
+        const auto attributes = in.formula_attributes.find(at);
+        const bool special = attributes != in.formula_attributes.end() &&
+                             attributes->second.find(" t=\"shared\"") == std::string::npos;
         if (c.shared_index >= 0 && c.formula.empty()) {
+            if (kept_groups.count(c.shared_index)) {
+                keep({"", " t=\"shared\" si=\"" + std::to_string(c.shared_index) + "\"", c.value},
+                     at);
+                return nullptr;
+            }
             auto it = shared.find(c.shared_index);
             return it == shared.end() ? nullptr : it->second;
         }
-        formula::ParseResult result = formula::parse(c.formula, formula::Notation::A1, base);
-        if (c.shared_index >= 0 && result) shared[c.shared_index] = result.formula;
+        formula::ParseResult result;
+        if (!special && !uses_name(c.formula, names))
+            result = formula::parse(c.formula, formula::Notation::A1, base);
+        if (!result) {
+            keep({c.formula, attributes != in.formula_attributes.end() ? attributes->second : "",
+                  c.value},
+                 at);
+            if (c.shared_index >= 0) kept_groups.insert(c.shared_index);
+            return nullptr;
+        }
+        if (c.shared_index >= 0) shared[c.shared_index] = result.formula;
         return result.formula;
+    }
+
+    void keep(KeptFormula f, const CellPosition& at) {
+        if (!in.keep) in.keep = std::make_shared<SheetKeep>();
+        in.keep->formulas.emplace(at, std::move(f));
     }
 
     void apply_runs(const RichString& rich, const model::Font& cell_font,
@@ -171,6 +260,13 @@ struct SheetReader {
             "between",  "notBetween",         "equal",          "notEqual", "greaterThan",
             "lessThan", "greaterThanOrEqual", "lessThanOrEqual"};
         for (const ConditionalFormat& cf : in.conditional_formats) {
+            if (!model_holds(cf, doc.styles)) {
+                if (!in.keep) in.keep = std::make_shared<SheetKeep>();
+                in.keep->elements.push_back({"conditionalFormatting",
+                                             detail::worksheet_rank("conditionalFormatting"),
+                                             cf.xml});
+                continue;
+            }
             model::ConditionalFormat f;
             for (const CellRange& r : cf.ranges)
                 if (on_sheet(r.first_row, r.first_col)) f.areas.push_back(area_of(r));
@@ -278,6 +374,7 @@ struct SheetReader {
         load_merges_and_formats();
         load_page_setup();
         load_drawing();
+        if (in.keep) ws.set_file_extras(std::make_shared<detail::SheetExtras>(in.keep, doc.keep));
     }
 };
 
@@ -312,14 +409,48 @@ void restore_selections(const Document& doc, model::Workbook& book) {
     app.set_enable_events(events);
 }
 
+// Names go with what they belong to: a sheet's own names with the sheet, the others with the
+// workbook.
+void place_names(Document& doc) {
+    if (!doc.keep) doc.keep = std::make_shared<PackageKeep>();
+    std::vector<DefinedName> modelled;
+    for (DefinedName& n : doc.defined_names) {
+        if (n.local_sheet && n.name == "_xlnm.Print_Titles") {  // the sheets' title rows
+            modelled.push_back(std::move(n));
+            continue;
+        }
+        if (!n.local_sheet) {
+            doc.keep->names.push_back(std::move(n));
+            continue;
+        }
+        Worksheet& sheet = doc.sheets[static_cast<size_t>(*n.local_sheet)];
+        if (!sheet.keep) sheet.keep = std::make_shared<SheetKeep>();
+        n.local_sheet.reset();
+        sheet.keep->local_names.push_back(std::move(n));
+    }
+    doc.defined_names = std::move(modelled);
+}
+
 }  // namespace
 
 void fill_workbook(Document doc, model::Workbook& book) {
+    std::set<std::string> names;
+    for (const DefinedName& n : doc.defined_names) {
+        std::string lower = n.name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        names.insert(lower);
+    }
+    for (const DefinedName& n : doc.defined_names)
+        if (n.local_sheet &&
+            (*n.local_sheet < 0 || *n.local_sheet >= static_cast<int>(doc.sheets.size())))
+            model::raise_1004("the name \"" + n.name + "\" belongs to a sheet the file lacks");
+    place_names(doc);
     std::vector<model::detail::FormulaSite> uncomputed;
     for (Worksheet& in : doc.sheets) {
         model::Worksheet& ws = book.add_sheet(in.name);
-        SheetReader{doc, in, book, ws, {}, {}, uncomputed}.load();
+        SheetReader{doc, in, book, ws, {}, {}, uncomputed, names, {}}.load();
     }
+    book.set_file_extras(std::make_shared<detail::WorkbookExtras>(doc.keep));
     if (!uncomputed.empty()) model::detail::recalculate(book, nullptr, nullptr, uncomputed);
     book.set_is_addin(doc.is_addin || book.is_addin());
     restore_selections(doc, book);

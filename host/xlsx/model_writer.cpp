@@ -11,8 +11,10 @@
 #include "host/model/error.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
+#include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
 #include "host/xlsx/detail/huge_pages.hpp"
+#include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/style_mapping.hpp"
 #include "host/xlsx/model_io.hpp"
 
@@ -24,30 +26,41 @@ using detail::StylesheetBuilder;
 constexpr double kEmuPerPoint = 12700;
 constexpr const char* kOlePrefix = "OLEObject:";
 
-// Formulas are position-independent, so one parse serves every cell with the same R1C1 text.
-class FormulaCache {
-  public:
-    std::string to_a1(const std::string& r1c1, int row, int col) {
-        auto it = parsed_.find(r1c1);
-        if (it == parsed_.end()) {
-            formula::ParseResult result = formula::parse(r1c1, formula::Notation::R1C1);
-            if (!result)
-                model::raise_1004("The formula " + r1c1 + " cannot be saved: " + result.message);
-            it = parsed_.emplace(r1c1, result.formula).first;
-        }
-        std::string a1 = formula::to_a1(*it->second, {row, col});
-        return !a1.empty() && a1.front() == '=' ? a1.substr(1) : a1;
-    }
+// A cell's formula in A1, straight from the parsed formula: no text is parsed again, so a
+// formula the engine holds can always be saved (even one whose R1C1 text would not parse).
+std::string formula_a1(const model::Worksheet& ws, int row, int col) {
+    const model::detail::Cell* cell = ws.data().find(row, col);
+    if (!cell || !cell->has_formula()) return {};
+    std::string a1 = formula::to_a1(*cell->extra->formula, {row, col});
+    return !a1.empty() && a1.front() == '=' ? a1.substr(1) : a1;
+}
 
-  private:
-    std::unordered_map<std::string, std::shared_ptr<const formula::Formula>> parsed_;
-};
+// The kept conditional formats point at the file's differential formats by number; the saved
+// file numbers them anew.
+void renumber_dxfs(KeptElement& e, const PackageKeep* package, StylesheetBuilder& styles,
+                   int& top_priority) {
+    pugi::xml_document xml;
+    if (!xml.load_buffer(e.xml.data(), e.xml.size(),
+                         pugi::parse_default | pugi::parse_ws_pcdata_single))
+        return;
+    for (pugi::xml_node rule : xml.first_child().children()) {
+        top_priority = std::max(top_priority, rule.attribute("priority").as_int());
+        pugi::xml_attribute dxf = rule.attribute("dxfId");
+        if (!dxf) continue;
+        const int id = dxf.as_int(-1);
+        if (package && id >= 0 && id < static_cast<int>(package->dxfs.size()))
+            dxf.set_value(styles.kept_dxf(package->dxfs[static_cast<size_t>(id)]));
+        else
+            rule.remove_attribute(dxf);
+    }
+    e.xml = detail::node_xml(xml.first_child());
+}
 
 struct SheetWriter {
     const model::Workbook& book;
     model::Worksheet& ws;
     StylesheetBuilder& styles;
-    FormulaCache& formulas;
+    const PackageKeep* package;
     Worksheet& out;
     std::unordered_map<model::StyleId, int> xf_of_style;
     std::array<int, model::kMaxColumn + 1> column_style{};  // file format per column
@@ -124,7 +137,7 @@ struct SheetWriter {
         c.style = xf(id);
         c.show_phonetic = v.phonetics_visible || style.show_phonetic;
         c.value = v.value;
-        if (v.formula_r1c1) c.formula = formulas.to_a1(*v.formula_r1c1, v.row, v.column);
+        if (v.formula_r1c1) c.formula = formula_a1(ws, v.row, v.column);
         c.rich = rich_text(v, style.font);
     }
 
@@ -256,12 +269,40 @@ struct SheetWriter {
                 static_cast<std::uint32_t>(a.bottom), static_cast<std::uint32_t>(a.right)};
     }
 
-    void add_merges_and_formats() {
+    // What the file kept beyond the model goes back: elements (conditional formats with their
+    // formats renumbered) and formulas the engine does not take, where the cell still holds
+    // the result the file gave and no formula of its own.
+    void add_kept(int& priority) {
+        const auto* extras = dynamic_cast<const detail::SheetExtras*>(ws.file_extras().get());
+        if (!extras || !extras->keep) return;
+        auto keep = std::make_shared<SheetKeep>(*extras->keep);
+        keep->formulas.clear();
+        for (KeptElement& e : keep->elements)
+            if (e.name == "conditionalFormatting") renumber_dxfs(e, package, styles, priority);
+        const auto by_position = [](const Cell& c, const CellPosition& at) {
+            return c.row != at.first ? c.row < at.first : c.col < at.second;
+        };
+        for (const auto& [at, f] : extras->keep->formulas) {
+            auto it = std::lower_bound(out.cells.begin(), out.cells.end(), at, by_position);
+            const bool found = it != out.cells.end() && it->row == at.first && it->col == at.second;
+            if (found ? (!it->formula.empty() || !(it->value == f.cached)) : !f.cached.is_empty())
+                continue;  // the cell was given something else since
+            if (!found) {
+                it = out.cells.insert(it, Cell{});
+                it->row = at.first;
+                it->col = at.second;
+            }
+            it->formula = f.text;
+            if (!f.attributes.empty()) out.formula_attributes[at] = f.attributes;
+        }
+        out.keep = std::move(keep);
+    }
+
+    void add_merges_and_formats(int priority) {
         for (const model::Area& m : ws.merged_areas()) out.merges.push_back(range_of(m));
         static const char* const kOperators[] = {
             "between",  "notBetween",         "equal",          "notEqual", "greaterThan",
             "lessThan", "greaterThanOrEqual", "lessThanOrEqual"};
-        int priority = 0;
         for (const model::ConditionalFormat& cf : ws.conditional_formats()) {
             ConditionalFormat f;
             for (const model::Area& a : cf.areas) f.ranges.push_back(range_of(a));
@@ -356,9 +397,11 @@ struct SheetWriter {
         out.code_name = ws.code_name();
         out.state = ws.visible() ? "visible" : "hidden";
         add_cells();
+        int priority = 0;
+        add_kept(priority);
         add_columns();
         add_rows();
-        add_merges_and_formats();
+        add_merges_and_formats(priority);
         add_page_setup();
         add_drawing();
         add_view();
@@ -384,15 +427,26 @@ Document document_from_workbook(const model::Workbook& workbook, const std::stri
                                 bool as_addin) {
     Document doc;
     StylesheetBuilder styles;
-    FormulaCache formulas;
+    const auto* extras = dynamic_cast<const detail::WorkbookExtras*>(workbook.file_extras().get());
+    if (extras) doc.keep = extras->package;
     const std::vector<model::Worksheet*> sheets = workbook.sheets();
     for (size_t i = 0; i < sheets.size(); ++i) {
-        SheetWriter w{workbook, *sheets[i], styles, formulas, doc.sheets.emplace_back(),
-                      {},       {},         {},     {}};
+        SheetWriter w{workbook, *sheets[i], styles, doc.keep.get(), doc.sheets.emplace_back(), {},
+                      {},       {},         {}};
         w.write();
         if (sheets[i] == workbook.active_sheet()) doc.active_tab = static_cast<int>(i);
         if (!sheets[i]->page_setup().print_title_rows.empty())
             doc.defined_names.push_back(print_titles(*sheets[i], static_cast<int>(i)));
+        if (const Worksheet& out = doc.sheets.back(); out.keep)
+            for (DefinedName n : out.keep->local_names) {
+                n.local_sheet = static_cast<int>(i);
+                doc.defined_names.push_back(std::move(n));
+            }
+    }
+    if (doc.keep) {
+        doc.defined_names.insert(doc.defined_names.begin(), doc.keep->names.begin(),
+                                 doc.keep->names.end());
+        doc.warnings = doc.keep->losses;
     }
     doc.styles = styles.take();
     doc.is_addin = as_addin || workbook.is_addin();

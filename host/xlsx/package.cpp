@@ -4,6 +4,7 @@
 #include "host/xlsx/package.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -209,31 +210,107 @@ void write_all(int fd, const std::string& bytes, const std::string& target) {
         throw XlsxError(target, std::string("cannot save: ") + std::strerror(errno));
 }
 
-// New files get the usual mode under the umask; existing ones keep theirs.
-mode_t mode_for(const std::string& target) {
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) return st.st_mode & 07777;
+// New files get the usual mode under the umask.
+mode_t mode_for_new_file() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
 }
 
+// The file a save writes: a symbolic link is followed to the file it names, so the link stays
+// and the file it points at gets the new content.
+std::string real_target(const std::string& target) {
+    std::string path = target;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::error_code ec;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+        if (ec) return path;
+        path = (link.is_absolute() ? link : std::filesystem::path(path).parent_path() / link)
+                   .lexically_normal()
+                   .string();
+    }
+    throw XlsxError(target, "cannot save: too many levels of symbolic links");
+}
+
+// Temporary files of saves that were killed: ours hold a lock while they are written, so one
+// that can be locked is left over and is removed.
+void remove_leftovers(const std::filesystem::path& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    const std::string prefix = "." + name + ".";
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string file = e.path().filename().string();
+        if (file.size() != prefix.size() + 6 || file.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        std::error_code type_ec;
+        if (!e.is_regular_file(type_ec) || e.is_symlink(type_ec)) continue;
+        const int fd = ::open(e.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(e.path().c_str());
+        ::close(fd);
+    }
+}
+
+void sync_folder(const std::filesystem::path& folder, const std::string& target) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const int synced = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (synced != 0 && err != EINVAL)
+        throw XlsxError(target, std::string("saved, but the folder could not be synced: ") +
+                                    std::strerror(err));
+}
+
+// A file with more than one name keeps all of them: the new bytes are copied into it (after
+// the complete temporary file proved they can be written) instead of renamed over one name.
+void copy_into(const std::string& temp, const std::string& path, const std::string& bytes,
+               const std::string& target) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        throw XlsxError(target, std::string("cannot save: ") + std::strerror(err));
+    }
+    try {
+        write_all(fd, bytes, target);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
+    ::close(fd);
+    ::unlink(temp.c_str());
+}
+
 }  // namespace
 
 void write_package(const std::string& target, const PackageParts& parts) {
-    const std::string bytes = zip_in_memory(target, parts);
     namespace fs = std::filesystem;
-    const fs::path path(target);
+    const std::string real = real_target(target);
+    struct stat existing;
+    const bool exists = ::stat(real.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        throw XlsxError(target, "cannot save: not a regular file");
+    if (exists && ((existing.st_mode & 0222) == 0 || ::access(real.c_str(), W_OK) != 0))
+        throw XlsxError(target, "cannot save: the file is read-only");
+    const std::string bytes = zip_in_memory(target, parts);
+    const fs::path path(real);
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
+    remove_leftovers(folder, path.filename().string());
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         throw XlsxError(target, std::string("cannot save: cannot create a file in ") +
                                     folder.string() + ": " + std::strerror(errno));
+    ::flock(fd, LOCK_EX);  // marks the file as being written (see remove_leftovers)
     try {
         write_all(fd, bytes, target);
-        ::fchmod(fd, mode_for(target));
+        ::fchmod(fd, exists ? (existing.st_mode & 07777) : mode_for_new_file());
+        if (exists && ::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
         const int closed = ::close(fd);
         fd = -1;
         if (closed != 0)
@@ -243,11 +320,16 @@ void write_package(const std::string& target, const PackageParts& parts) {
         ::unlink(temp.c_str());
         throw;
     }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    if (exists && existing.st_nlink > 1) {
+        copy_into(temp, real, bytes, target);
+        return;
+    }
+    if (::rename(temp.c_str(), real.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
         throw XlsxError(target, std::string("cannot save: ") + std::strerror(err));
     }
+    sync_folder(folder, target);
 }
 
 }  // namespace host::xlsx

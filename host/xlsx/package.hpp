@@ -47,8 +47,12 @@ class PackageReader {
 using PackageParts = std::vector<std::pair<std::string, std::string>>;
 
 // Writes the parts as a ZIP package to `target`: the bytes go to a temporary file in the same
-// folder, are flushed to disk, and the file is renamed over the target. On any failure the
-// temporary file is removed and the target is left as it was. Throws XlsxError.
+// folder, are flushed to disk, and the file is renamed over the target; the folder is synced
+// after. On any failure the temporary file is removed and the target is left as it was.
+// A symbolic link is followed (the file it names is replaced, the link stays); the file keeps
+// its mode (and owner, when run as root); a file with several hard links gets the new bytes
+// copied in, so every name sees them; a read-only file is refused, untouched; temporary files
+// that earlier saves left behind when they were killed are removed. Throws XlsxError.
 void write_package(const std::string& target, const PackageParts& parts);
 
 }  // namespace host::xlsx

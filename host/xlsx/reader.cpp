@@ -3,6 +3,7 @@
 #include "host/xlsx/reader.hpp"
 
 #include <new>
+#include <set>
 #include <stdexcept>
 
 #include "host/xlsx/detail/parts.hpp"
@@ -45,17 +46,64 @@ std::string find_main_part(const PackageReader& package) {
     return resolve_target("", office->target);
 }
 
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// Gathers what the document does not model: the relationships kept, and every part they lead
+// to, read as bytes. Parts the writer makes itself are never kept.
+struct KeepCollector {
+    const PackageReader& package;
+    const ContentTypes& types;
+    PackageKeep& keep;
+    std::set<std::string> regenerated;  // lower case
+    std::vector<std::string> queue;
+
+    KeptRelationship kept(const std::string& source, const Relationship& r) {
+        KeptRelationship k{r.id, r.type, r.external ? r.target : resolve_target(source, r.target),
+                           r.external};
+        if (!r.external) queue.push_back(k.target);
+        return k;
+    }
+
+    void collect() {
+        while (!queue.empty()) {
+            const std::string name = queue.back();
+            queue.pop_back();
+            if (keep.parts.count(name) || regenerated.count(lower(name)) || !package.contains(name))
+                continue;
+            KeptPart& part = keep.parts[name];
+            part.bytes = package.read(name);
+            part.by_extension = !types.overrides.count(lower(name));
+            part.content_type = content_type_of(types, name);
+            const std::string rels = rels_part_for(name);
+            if (!package.contains(rels)) continue;
+            part.links.push_back(rels);
+            queue.push_back(rels);
+            for (const Relationship& r : read_relationships(package, name))
+                if (!r.external) {
+                    part.links.push_back(resolve_target(name, r.target));
+                    queue.push_back(part.links.back());
+                }
+        }
+    }
+};
+
 void read_drawing_of(const PackageReader& package, const std::string& sheet_part,
                      const std::vector<Relationship>& sheet_rels, const std::string& rel_id,
-                     Worksheet& sheet) {
+                     Worksheet& sheet, KeepCollector& keep) {
     const Relationship* rel = find_id(sheet_rels, rel_id);
     if (!rel || rel->external) return;
     const std::string part = resolve_target(sheet_part, rel->target);
     if (!package.contains(part)) return;
+    keep.regenerated.insert(lower(part));
+    keep.regenerated.insert(lower(rels_part_for(part)));
     const auto drawing_rels = read_relationships(package, part);
     XmlPart xml;
     parse_part(package, part, xml);
-    read_drawing(
+    const size_t skipped = read_drawing(
         xml,
         [&](const std::string& id) -> std::pair<std::string, std::string> {
             const Relationship* image = find_id(drawing_rels, id);
@@ -65,10 +113,14 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
             return {package.read(media), extension_of(media)};
         },
         sheet.drawing);
+    if (skipped)
+        keep.keep.losses.push_back("sheet \"" + sheet.name + "\": " + std::to_string(skipped) +
+                                   " drawing object(s) other than pictures and shapes (charts, "
+                                   "groups) are not kept");
 }
 
 void read_sheet(const PackageReader& package, const std::string& part,
-                const std::vector<SharedString>& strings, Worksheet& sheet) {
+                const std::vector<SharedString>& strings, Worksheet& sheet, KeepCollector& keep) {
     // The cells are read straight from the bytes; only the rest of the part becomes a tree.
     XmlPart xml;
     std::string bytes = package.read(part);
@@ -82,8 +134,33 @@ void read_sheet(const PackageReader& package, const std::string& part,
     } catch (const std::runtime_error& e) {
         throw XlsxError(package.path(), e.what());
     }
-    if (!drawing_id.empty())
-        read_drawing_of(package, part, read_relationships(package, part), drawing_id, sheet);
+    keep.regenerated.insert(lower(part));
+    keep.regenerated.insert(lower(rels_part_for(part)));
+    const auto rels = read_relationships(package, part);
+    if (!drawing_id.empty()) read_drawing_of(package, part, rels, drawing_id, sheet, keep);
+    for (const Relationship& r : rels)
+        if (r.id != drawing_id || drawing_id.empty())
+            sheet.keep->relationships.push_back(keep.kept(part, r));
+}
+
+// Local names point at sheets by their place among all sheets of the file; the document has
+// only the worksheets.
+void place_defined_names(const std::vector<int>& worksheet_of_entry, Document& doc) {
+    std::vector<DefinedName> names;
+    for (DefinedName& n : doc.defined_names) {
+        if (n.local_sheet) {
+            const int entry = *n.local_sheet;
+            if (entry < 0 || entry >= static_cast<int>(worksheet_of_entry.size()) ||
+                worksheet_of_entry[static_cast<size_t>(entry)] < 0) {
+                doc.keep->losses.push_back("the name \"" + n.name +
+                                           "\" of a chart or dialog sheet is not kept");
+                continue;
+            }
+            n.local_sheet = worksheet_of_entry[static_cast<size_t>(entry)];
+        }
+        names.push_back(std::move(n));
+    }
+    doc.defined_names = std::move(names);
 }
 
 Document read_package(const PackageReader& package) {
@@ -104,15 +181,32 @@ Document read_package(const PackageReader& package) {
     parse_part(package, main, workbook_xml);
     const std::vector<SheetEntry> entries = read_workbook(workbook_xml, doc);
     const auto rels = read_relationships(package, main);
+    KeepCollector keep{package, types, *doc.keep, {}, {}};
+    for (const char* part : {"[content_types].xml", "_rels/.rels"}) keep.regenerated.insert(part);
+    keep.regenerated.insert(lower(main));
+    keep.regenerated.insert(lower(rels_part_for(main)));
+    for (const Relationship& r : rels) {
+        const bool ours = is_rel_type(r, "worksheet") || is_rel_type(r, "styles") ||
+                          is_rel_type(r, "sharedStrings") || is_rel_type(r, "calcChain") ||
+                          is_rel_type(r, "chartsheet") || is_rel_type(r, "dialogsheet") ||
+                          is_rel_type(r, "macrosheet");
+        if (r.external || !ours)
+            doc.keep->workbook_relationships.push_back(keep.kept(main, r));
+        else if (is_rel_type(r, "calcChain"))  // a cache of the formula cells; rebuilt by others
+            keep.regenerated.insert(lower(resolve_target(main, r.target)));
+    }
 
     if (const Relationship* styles = find_rel(rels, "styles")) {
         XmlPart xml;
+        keep.regenerated.insert(lower(resolve_target(main, styles->target)));
         parse_part(package, resolve_target(main, styles->target), xml);
         doc.styles = read_styles(xml);
+        doc.keep->dxfs = doc.styles.dxf_xml;
     }
     std::vector<SharedString> strings;
     if (const Relationship* sst = find_rel(rels, "sharedStrings")) {
         const std::string part = resolve_target(main, sst->target);
+        keep.regenerated.insert(lower(part));
         XmlPart xml;
         xml.bytes = package.read(part);
         if (!stream_shared_strings(xml.bytes, strings)) {
@@ -122,19 +216,34 @@ Document read_package(const PackageReader& package) {
     }
     const int active = doc.active_tab;
     doc.active_tab = 0;
+    std::vector<int> worksheet_of_entry(entries.size(), -1);
     for (size_t i = 0; i < entries.size(); ++i) {
         const Relationship* rel = find_id(rels, entries[i].rel_id);
-        if (!rel || !is_rel_type(*rel, "worksheet")) continue;  // chart and dialog sheets
+        if (!rel || !is_rel_type(*rel, "worksheet")) {
+            doc.keep->losses.push_back("sheet \"" + entries[i].name +
+                                       "\" (a chart or dialog sheet) is not kept");
+            continue;
+        }
         if (static_cast<int>(i) == active) doc.active_tab = static_cast<int>(doc.sheets.size());
+        worksheet_of_entry[i] = static_cast<int>(doc.sheets.size());
         Worksheet& sheet = doc.sheets.emplace_back();
         sheet.name = entries[i].name;
         sheet.state = entries[i].state;
-        read_sheet(package, resolve_target(main, rel->target), strings, sheet);
+        read_sheet(package, resolve_target(main, rel->target), strings, sheet, keep);
     }
     if (doc.sheets.empty())
         throw XlsxError(package.path(), "not a workbook (it has no worksheets)");
+    place_defined_names(worksheet_of_entry, doc);
 
     const auto root_rels = read_relationships(package, "");
+    for (const Relationship& r : root_rels) {
+        const std::string part = r.external ? "" : resolve_target("", r.target);
+        if (is_rel_type(r, "officeDocument") || is_rel_type(r, "extended-properties") ||
+            is_rel_type(r, "core-properties"))
+            keep.regenerated.insert(lower(part));
+        else
+            doc.keep->package_relationships.push_back(keep.kept("", r));
+    }
     if (const Relationship* core = find_rel(root_rels, "core-properties")) {
         const std::string part = resolve_target("", core->target);
         if (package.contains(part)) {
@@ -143,6 +252,7 @@ Document read_package(const PackageReader& package) {
             read_core_properties(xml, doc.properties);
         }
     }
+    keep.collect();
     return doc;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iostream>
 
 #include "host/model/error.hpp"
 #include "host/xlsx/model_io.hpp"
@@ -33,8 +34,11 @@ std::string utc_timestamp() {
     return buffer;
 }
 
-XlsxWorkbookIO::XlsxWorkbookIO(PackageLimits limits, Clock clock)
-    : limits_(limits), clock_(clock ? std::move(clock) : Clock(utc_timestamp)) {}
+XlsxWorkbookIO::XlsxWorkbookIO(PackageLimits limits, Clock clock, WarningSink warn)
+    : limits_(limits),
+      clock_(clock ? std::move(clock) : Clock(utc_timestamp)),
+      warn_(warn ? std::move(warn)
+                 : WarningSink([](const std::string& text) { std::cerr << text << '\n'; })) {}
 
 void XlsxWorkbookIO::read(const std::filesystem::path& file, model::Workbook& into) {
     Document doc;
@@ -53,8 +57,12 @@ void XlsxWorkbookIO::read(const std::filesystem::path& file, model::Workbook& in
 
 void XlsxWorkbookIO::write(const model::Workbook& workbook, const std::filesystem::path& file) {
     try {
-        write_document(document_from_workbook(workbook, clock_(), is_addin_name(file)),
-                       file.string());
+        Document doc = document_from_workbook(workbook, clock_(), is_addin_name(file));
+        std::vector<std::string> warnings = std::move(doc.warnings);
+        write_document(std::move(doc), file.string());
+        std::sort(warnings.begin(), warnings.end());
+        warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
+        for (const std::string& w : warnings) warn_(file.string() + ": warning: " + w);
     } catch (const XlsxError& e) {
         throw model::HostError(model::kErrApplicationDefined, e.what());
     } catch (const model::HostError& e) {

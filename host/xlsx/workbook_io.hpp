@@ -17,8 +17,11 @@ class XlsxWorkbookIO : public model::WorkbookIO {
     // The time written into saved files, as W3CDTF ("2026-12-15T03:00:00Z"); the system
     // clock unless a test injects its own.
     using Clock = std::function<std::string()>;
+    // Told what a save could not keep of the file that was opened ("FILE: warning: ..."); the
+    // standard error stream unless a test or a front end gives its own.
+    using WarningSink = std::function<void(const std::string&)>;
 
-    explicit XlsxWorkbookIO(PackageLimits limits = {}, Clock clock = {});
+    explicit XlsxWorkbookIO(PackageLimits limits = {}, Clock clock = {}, WarningSink warn = {});
 
     // Files named "*.xla" and packages of the add-in type open as hidden add-in workbooks.
     // Failures throw HostError 1004 whose description names the file and the problem; the
@@ -31,6 +34,7 @@ class XlsxWorkbookIO : public model::WorkbookIO {
   private:
     PackageLimits limits_;
     Clock clock_;
+    WarningSink warn_;
 };
 
 // Registers the module with the application.

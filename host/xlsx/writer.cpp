@@ -3,6 +3,7 @@
 #include "host/xlsx/writer.hpp"
 
 #include <map>
+#include <set>
 
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -15,6 +16,47 @@ namespace {
 using namespace detail;
 
 std::string rid(size_t n) { return "rId" + std::to_string(n); }
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return text;
+}
+
+// The target of a relationship from `source` to the part `target`, relative to the source's
+// folder, as writers usually give it.
+std::string relative_target(const std::string& source, const std::string& target) {
+    const auto folder_of = [](const std::string& part) {
+        std::vector<std::string> segments;
+        size_t pos = 0;
+        for (size_t slash; (slash = part.find('/', pos)) != std::string::npos; pos = slash + 1)
+            segments.push_back(part.substr(pos, slash - pos));
+        return segments;
+    };
+    const std::vector<std::string> from = folder_of(source);
+    const std::vector<std::string> to = folder_of(target);
+    size_t common = 0;
+    while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
+    std::string out;
+    for (size_t i = common; i < from.size(); ++i) out += "../";
+    for (size_t i = common; i < to.size(); ++i) out += to[i] + "/";
+    return out + target.substr(target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1);
+}
+
+// Relationship ids for what the writer adds, past the ones kept relationships already use.
+struct RelIds {
+    std::set<std::string> taken;
+    size_t next = 1;
+    explicit RelIds(const std::vector<KeptRelationship>* kept) {
+        if (kept)
+            for (const KeptRelationship& r : *kept) taken.insert(r.id);
+    }
+    std::string fresh() {
+        while (taken.count(rid(next))) ++next;
+        taken.insert(rid(next));
+        return rid(next++);
+    }
+};
 
 // The sheet tab that is shown must be a visible sheet, and at least one sheet is visible.
 void normalise(Document& doc) {
@@ -40,18 +82,75 @@ struct Writer {
     PackageParts parts;
     ContentTypes types;
     std::map<std::string, std::string> media_by_bytes;  // image bytes -> part name
+    std::set<std::string> taken;                        // kept parts written, lower case
+    std::vector<std::string> kept_written;              // in the order they are written
 
     void add(const std::string& name, std::string bytes, const std::string& type = {}) {
         if (!type.empty()) types.overrides[name] = type;
         parts.emplace_back(name, std::move(bytes));
     }
 
+    // A part name of the writer's own that no kept part has: prefix + N + suffix.
+    std::string fresh_name(const std::string& prefix, size_t n, const std::string& suffix) {
+        std::string name = prefix + std::to_string(n) + suffix;
+        while (taken.count(lower(name))) name = prefix + std::to_string(++n) + suffix;
+        taken.insert(lower(name));
+        return name;
+    }
+
+    // Kept relationships of a part as it is written now: targets relative to its new name.
+    std::vector<Relationship> kept_relationships(const std::string& source,
+                                                 const std::vector<KeptRelationship>& kept) {
+        std::vector<Relationship> rels;
+        for (const KeptRelationship& k : kept) {
+            if (!k.external && !doc.keep) continue;
+            if (!k.external && !doc.keep->parts.count(k.target)) continue;  // gone from the file
+            rels.push_back({k.id, k.type, k.external ? k.target : relative_target(source, k.target),
+                            k.external});
+        }
+        return rels;
+    }
+
+    // Every kept part some kept relationship leads to, with the parts they lead to in turn.
+    void choose_kept_parts() {
+        if (!doc.keep) return;
+        std::vector<std::string> queue;
+        const auto reach = [&](const std::vector<KeptRelationship>& rels) {
+            for (const KeptRelationship& r : rels)
+                if (!r.external) queue.push_back(r.target);
+        };
+        reach(doc.keep->package_relationships);
+        reach(doc.keep->workbook_relationships);
+        for (const Worksheet& sheet : doc.sheets)
+            if (sheet.keep) reach(sheet.keep->relationships);
+        while (!queue.empty()) {
+            const std::string name = queue.back();
+            queue.pop_back();
+            const auto it = doc.keep->parts.find(name);
+            if (it == doc.keep->parts.end() || !taken.insert(lower(name)).second) continue;
+            kept_written.push_back(name);
+            for (const std::string& link : it->second.links) queue.push_back(link);
+        }
+    }
+
+    void add_kept_parts() {
+        for (const std::string& name : kept_written) {
+            const KeptPart& part = doc.keep->parts.at(name);
+            const auto dot = name.rfind('.');
+            const std::string ext = dot == std::string::npos ? "" : lower(name.substr(dot + 1));
+            if (part.by_extension && !ext.empty() && !part.content_type.empty())
+                types.defaults.emplace(ext, part.content_type);
+            else if (!part.content_type.empty())
+                types.overrides[name] = part.content_type;
+            parts.emplace_back(name, part.bytes);
+        }
+    }
+
     std::string media_part(const DrawingObject& o) {
         auto it = media_by_bytes.find(o.image);
         if (it != media_by_bytes.end()) return it->second;
         const std::string ext = o.image_extension.empty() ? "png" : o.image_extension;
-        const std::string name =
-            "xl/media/image" + std::to_string(media_by_bytes.size() + 1) + "." + ext;
+        const std::string name = fresh_name("xl/media/image", media_by_bytes.size() + 1, "." + ext);
         types.defaults.emplace(ext, image_content_type(ext));
         media_by_bytes.emplace(o.image, name);
         parts.emplace_back(name, o.image);
@@ -59,10 +158,10 @@ struct Writer {
     }
 
     // Returns the drawing's relationship id within the sheet, or "" when there is none.
-    std::string add_drawing(const Worksheet& sheet, size_t n,
-                            std::vector<Relationship>& sheet_rels) {
+    std::string add_drawing(const Worksheet& sheet, size_t n, std::vector<Relationship>& sheet_rels,
+                            RelIds& ids_of_sheet) {
         if (sheet.drawing.empty()) return {};
-        const std::string part = "xl/drawings/drawing" + std::to_string(n) + ".xml";
+        const std::string part = fresh_name("xl/drawings/drawing", n, ".xml");
         std::vector<Relationship> rels;
         std::vector<std::string> ids;
         for (const DrawingObject& o : sheet.drawing) {
@@ -76,8 +175,8 @@ struct Writer {
         }
         add(part, write_drawing(sheet.drawing, ids), ctype::kDrawing);
         if (!rels.empty()) add(rels_part_for(part), write_relationships(rels));
-        sheet_rels.push_back({rid(sheet_rels.size() + 1), reltype::kDrawing,
-                              "../drawings/drawing" + std::to_string(n) + ".xml", false});
+        sheet_rels.push_back({ids_of_sheet.fresh(), reltype::kDrawing,
+                              relative_target("xl/worksheets/sheet.xml", part), false});
         return sheet_rels.back().id;
     }
 
@@ -107,36 +206,49 @@ struct Writer {
                 if (cell.value.is_text() && cell.formula.empty())
                     string_index[c] = strings.add(cell.value.text(), cell.rich.get());
             }
-            const std::string part = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            const std::string& part = sheet_parts[i];
             std::vector<Relationship> rels;
+            RelIds ids(sheet.keep ? &sheet.keep->relationships : nullptr);
+            if (sheet.keep) rels = kept_relationships(part, sheet.keep->relationships);
             const std::string drawing_id =
-                sheet.drawing.empty() ? "" : add_drawing(sheet, ++drawings, rels);
+                sheet.drawing.empty() ? "" : add_drawing(sheet, ++drawings, rels, ids);
             add(part, write_worksheet(sheet, string_index, drawing_id), ctype::kWorksheet);
             if (!rels.empty()) add(rels_part_for(part), write_relationships(rels));
             std::vector<Cell>().swap(sheet.cells);
         }
     }
 
+    std::vector<std::string> sheet_parts;
+
     void add_workbook() {
+        const std::vector<KeptRelationship>* kept =
+            doc.keep ? &doc.keep->workbook_relationships : nullptr;
+        RelIds ids(kept);
         std::vector<Relationship> rels;
+        if (kept) rels = kept_relationships("xl/workbook.xml", *kept);
         std::vector<std::string> sheet_ids;
         for (size_t i = 0; i < doc.sheets.size(); ++i) {
-            sheet_ids.push_back(rid(i + 1));
+            sheet_ids.push_back(ids.fresh());
+            sheet_parts.push_back(fresh_name("xl/worksheets/sheet", i + 1, ".xml"));
             rels.push_back({sheet_ids.back(), reltype::kWorksheet,
-                            "worksheets/sheet" + std::to_string(i + 1) + ".xml", false});
+                            relative_target("xl/workbook.xml", sheet_parts.back()), false});
         }
-        rels.push_back({rid(rels.size() + 1), reltype::kStyles, "styles.xml", false});
-        rels.push_back({rid(rels.size() + 1), reltype::kSharedStrings, "sharedStrings.xml", false});
+        rels.push_back({ids.fresh(), reltype::kStyles, "styles.xml", false});
+        rels.push_back({ids.fresh(), reltype::kSharedStrings, "sharedStrings.xml", false});
         add("xl/workbook.xml", write_workbook(doc, sheet_ids),
             doc.is_addin ? ctype::kAddinWorkbook : ctype::kWorkbook);
         add("xl/_rels/workbook.xml.rels", write_relationships(rels));
     }
 
     void add_package_parts() {
-        const std::vector<Relationship> rels = {
-            {"rId1", reltype::kOfficeDocument, "xl/workbook.xml", false},
-            {"rId2", reltype::kCoreProperties, "docProps/core.xml", false},
-            {"rId3", reltype::kExtendedProperties, "docProps/app.xml", false}};
+        const std::vector<KeptRelationship>* kept =
+            doc.keep ? &doc.keep->package_relationships : nullptr;
+        RelIds ids(kept);
+        std::vector<Relationship> rels;
+        if (kept) rels = kept_relationships("", *kept);
+        rels.push_back({ids.fresh(), reltype::kOfficeDocument, "xl/workbook.xml", false});
+        rels.push_back({ids.fresh(), reltype::kCoreProperties, "docProps/core.xml", false});
+        rels.push_back({ids.fresh(), reltype::kExtendedProperties, "docProps/app.xml", false});
         add("_rels/.rels", write_relationships(rels));
         add("docProps/core.xml", write_core_properties(doc.properties), ctype::kCore);
         add("docProps/app.xml", write_app_properties(doc), ctype::kApp);
@@ -150,6 +262,11 @@ PackageParts document_parts(Document doc) {
     Writer w{doc, {}, {}, {}};
     w.types.defaults["rels"] = ctype::kRels;
     w.types.defaults["xml"] = "application/xml";
+    for (const char* ours :
+         {"[content_types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+          "xl/styles.xml", "xl/sharedstrings.xml", "docprops/core.xml", "docprops/app.xml"})
+        w.taken.insert(ours);
+    w.choose_kept_parts();
     w.add_package_parts();
     w.add_workbook();
     w.add("xl/styles.xml", write_styles(doc.styles), ctype::kStyles);
@@ -159,6 +276,7 @@ PackageParts document_parts(Document doc) {
     w.add_sheets(strings);
     w.types.overrides["xl/sharedStrings.xml"] = ctype::kSharedStrings;
     w.parts[strings_at] = {"xl/sharedStrings.xml", strings.take()};
+    w.add_kept_parts();
     w.parts.insert(w.parts.begin(), {"[Content_Types].xml", write_content_types(w.types)});
     return std::move(w.parts);
 }

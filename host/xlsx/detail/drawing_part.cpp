@@ -97,12 +97,17 @@ std::string write_drawing(const std::vector<DrawingObject>& objects,
     return serialise(xml);
 }
 
-void read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
-                  std::vector<DrawingObject>& objects) {
+size_t read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
+                    std::vector<DrawingObject>& objects) {
     pugi::xml_node root = child(xml, "wsDr");
+    size_t skipped = 0;
     for (pugi::xml_node anchor = root.first_child(); anchor; anchor = anchor.next_sibling()) {
+        if (anchor.type() != pugi::node_element) continue;
         const std::string_view kind = local_name(anchor.name());
-        if (kind != "twoCellAnchor" && kind != "oneCellAnchor") continue;
+        if (kind != "twoCellAnchor" && kind != "oneCellAnchor") {
+            ++skipped;
+            continue;
+        }
         DrawingObject o;
         o.edit_as = attr_text(anchor, "editAs");
         o.from = read_anchor_point(child(anchor, "from"));
@@ -116,10 +121,12 @@ void read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
             o.kind = DrawingObject::Kind::Shape;
             read_non_visual(child(child(sp, "nvSpPr"), "cNvPr"), o);
         } else {
+            ++skipped;
             continue;
         }
         objects.push_back(std::move(o));
     }
+    return skipped;
 }
 
 }  // namespace host::xlsx::detail

@@ -43,6 +43,8 @@ inline constexpr const char* kImage =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 inline constexpr const char* kCoreProperties =
     "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+inline constexpr const char* kHyperlink =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink";
 inline constexpr const char* kExtendedProperties =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 }  // namespace reltype
@@ -186,8 +188,9 @@ std::string write_drawing(const std::vector<DrawingObject>& objects,
                           const std::vector<std::string>& image_rel_ids);
 // `load_image` gives the bytes and extension of the image a relationship id points at.
 using ImageLoader = std::function<std::pair<std::string, std::string>(const std::string&)>;
-void read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
-                  std::vector<DrawingObject>& objects);
+// Returns how many objects it could not take (charts, groups, connectors).
+size_t read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
+                    std::vector<DrawingObject>& objects);
 
 // --- docProps/core.xml and docProps/app.xml ---
 void read_core_properties(const pugi::xml_document& xml, DocumentProperties& props);

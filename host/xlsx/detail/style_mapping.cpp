@@ -231,6 +231,15 @@ int StylesheetBuilder::cell_format(const model::CellStyle& s) {
     return it->second;
 }
 
+int StylesheetBuilder::kept_dxf(const std::string& xml) {
+    Dxf d;
+    d.xml = xml;
+    for (size_t i = 0; i < sheet_.dxfs.size(); ++i)
+        if (sheet_.dxfs[i] == d) return static_cast<int>(i);
+    sheet_.dxfs.push_back(d);
+    return static_cast<int>(sheet_.dxfs.size() - 1);
+}
+
 int StylesheetBuilder::dxf(int fill_color_index, int font_color_index) {
     Dxf d;
     if (font_color_index > 0) {

@@ -27,6 +27,8 @@ class StylesheetBuilder {
     StylesheetBuilder();
     int cell_format(const model::CellStyle& style);
     int dxf(int fill_color_index, int font_color_index);
+    // A differential format kept as a file gave it (for conditional formats kept as written).
+    int kept_dxf(const std::string& xml);
     // A small font of its own for phonetic guides, added on first use.
     int phonetic_font();
     Stylesheet take() { return std::move(sheet_); }

@@ -1,6 +1,7 @@
 // xl/styles.xml: number formats, fonts, fills, borders, cell formats and the differential
 // formats of conditional formatting, in the order numFmts, fonts, fills, borders,
 // cellStyleXfs, cellXfs, cellStyles, dxfs.
+#include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
@@ -149,6 +150,13 @@ void write_num_fmt(pugi::xml_node parent, const NumFmt& f) {
 
 // A dxf's solid fill keeps its colour in bgColor (the fill of the formatted cell).
 void write_dxf(pugi::xml_node parent, const Dxf& d) {
+    if (!d.xml.empty()) {
+        pugi::xml_document kept;
+        if (kept.load_buffer(d.xml.data(), d.xml.size())) {
+            parent.append_copy(kept.first_child());
+            return;
+        }
+    }
     pugi::xml_node node = parent.append_child("dxf");
     if (d.font) write_font(node.append_child("font"), *d.font, FontElement::Styles);
     if (d.num_fmt) write_num_fmt(node, *d.num_fmt);
@@ -188,8 +196,10 @@ Stylesheet read_styles(const pugi::xml_document& xml) {
                    [&](pugi::xml_node n) { s.borders.push_back(read_border(n)); });
     for_each_child(child(root, "cellXfs"), "xf",
                    [&](pugi::xml_node n) { s.cell_xfs.push_back(read_xf(n)); });
-    for_each_child(child(root, "dxfs"), "dxf",
-                   [&](pugi::xml_node n) { s.dxfs.push_back(read_dxf(n)); });
+    for_each_child(child(root, "dxfs"), "dxf", [&](pugi::xml_node n) {
+        s.dxfs.push_back(read_dxf(n));
+        s.dxf_xml.push_back(node_xml(n));
+    });
     return s;
 }
 

@@ -1,5 +1,6 @@
 // xl/workbook.xml: the list of sheets with their names and states, the active tab, the
 // workbook's code name and defined names.
+#include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
@@ -24,11 +25,19 @@ std::vector<SheetEntry> read_workbook(const pugi::xml_document& xml, Document& d
     }
     for (pugi::xml_node n = child(root, "definedNames").first_child(); n; n = n.next_sibling()) {
         if (local_name(n.name()) != "definedName") continue;
-        DefinedName name{attr_text(n, "name"), n.text().get(), std::nullopt,
-                         attr_bool(n, "hidden")};
+        DefinedName name{
+            attr_text(n, "name"), n.text().get(), std::nullopt, attr_bool(n, "hidden"), {}};
         if (auto local = attr_int(n, "localSheetId")) name.local_sheet = static_cast<int>(*local);
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view local = local_name(a.name());
+            if (local == "name" || local == "localSheetId" || local == "hidden") continue;
+            name.attributes.emplace_back(a.name(), a.value());
+        }
         doc.defined_names.push_back(std::move(name));
     }
+    doc.keep = std::make_shared<PackageKeep>();
+    keep_children(root, workbook_rank, workbook_policy, doc.keep->root_attributes,
+                  doc.keep->elements);
     return sheets;
 }
 
@@ -59,10 +68,14 @@ std::string write_workbook(const Document& doc, const std::vector<std::string>& 
             node.append_attribute("name") = n.name.c_str();
             if (n.local_sheet) node.append_attribute("localSheetId") = *n.local_sheet;
             if (n.hidden) node.append_attribute("hidden") = "1";
+            for (const auto& [attribute, value] : n.attributes)
+                node.append_attribute(attribute.c_str()) = value.c_str();
             node.text().set(n.value.c_str());
         }
     }
-    return serialise(xml);
+    if (!doc.keep) return serialise(xml);
+    return serialise_with_kept(xml, workbook_rank, workbook_policy, doc.keep->root_attributes,
+                               doc.keep->elements);
 }
 
 }  // namespace host::xlsx::detail

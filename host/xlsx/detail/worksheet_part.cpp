@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/xlsx/detail/huge_pages.hpp"
+#include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_stream.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
@@ -85,6 +86,7 @@ void write_cols(pugi::xml_node root, const Worksheet& sheet) {
 struct SheetDataWriter {
     std::string& out;
     StringItemWriter inline_strings;
+    const std::map<CellPosition, std::string>* formula_attributes = nullptr;  // null: none
 
     void value(const Value& v, bool has_formula, int string_index) {
         if (v.is_number()) {
@@ -112,7 +114,12 @@ struct SheetDataWriter {
 
     void cell(const Cell& cell, int string_index) {
         const Value& v = cell.value;
-        const bool has_formula = !cell.formula.empty();
+        const std::string* f_attributes = nullptr;
+        if (formula_attributes) {
+            const auto it = formula_attributes->find({cell.row, cell.col});
+            if (it != formula_attributes->end()) f_attributes = &it->second;
+        }
+        const bool has_formula = !cell.formula.empty() || f_attributes;
         const bool inline_text = v.is_text() && !has_formula && string_index < 0;
         out += "<c r=\"";
         append_cell_ref(out, cell.row, cell.col);
@@ -131,9 +138,15 @@ struct SheetDataWriter {
         }
         out += '>';
         if (has_formula) {
-            out += "<f>";
-            append_text(out, cell.formula);
-            out += "</f>";
+            out += "<f";
+            if (f_attributes) out += *f_attributes;
+            if (cell.formula.empty()) {
+                out += "/>";
+            } else {
+                out += '>';
+                append_text(out, cell.formula);
+                out += "</f>";
+            }
         }
         if (inline_text)
             inline_strings.append(out, "is", v.text(), cell.rich.get());
@@ -258,7 +271,33 @@ struct CellParts {
     std::string_view formula;
     int shared_index = -1;     // of a shared formula
     SharedString inline_text;  // for type inlineStr
+    // The attributes of `f` when they say more than "shared formula N" (an array formula, the
+    // first cell of a shared one), raw, for keeping the formula as written.
+    std::string f_attributes;
 };
+
+// ` name="value"` for an attribute of `f`, in the form it is written back.
+void append_f_attribute(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    for (const char c : value) {
+        if (c == '"')
+            out += "&quot;";
+        else if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else
+            out += c;
+    }
+    out += '"';
+}
+
+// Kept only when they say more than a shared formula's follower does.
+void settle_f_attributes(CellParts& n, std::string_view t, bool has_ref) {
+    if (t.empty() || (t == "shared" && !has_ref)) n.f_attributes.clear();
+}
 
 CellParts scan_cell(pugi::xml_node c) {
     CellParts n;
@@ -292,6 +331,9 @@ CellParts scan_cell(pugi::xml_node c) {
         n.formula = f.text().get();
         if (attr_text(f, "t") == "shared")
             n.shared_index = static_cast<int>(attr_int(f, "si").value_or(-1));
+        for (pugi::xml_attribute a = f.first_attribute(); a; a = a.next_attribute())
+            append_f_attribute(n.f_attributes, a.name(), a.value());
+        settle_f_attributes(n, attr_text(f, "t"), static_cast<bool>(attribute(f, "ref")));
     }
     if (n.type == "inlineStr") n.inline_text = read_string_item(is);
     return n;
@@ -350,6 +392,8 @@ void add_cell(CellParts& n, std::uint32_t r, std::uint32_t& col,
     if (n.has_f) {
         cell.formula = n.formula;
         cell.shared_index = n.shared_index;
+        if (!n.f_attributes.empty())
+            sheet.formula_attributes[{cell.row, cell.col}] = std::move(n.f_attributes);
     }
     read_cell_value(n, strings, sheet, cell);
 }
@@ -501,6 +545,10 @@ class SheetDataStream {
             } else if (name == "f") {
                 n.has_f = true;
                 n.shared_index = -1;
+                n.f_attributes.clear();
+                for (const XmlStream::Attribute& a : x_.attributes())
+                    append_f_attribute(n.f_attributes, a.name, decode_attribute(a.raw, scratch_));
+                settle_f_attributes(n, first("t", scratch_), find_attribute(x_, "ref") != nullptr);
                 if (first("t", scratch_) == "shared")
                     n.shared_index = static_cast<int>((find_attribute(x_, "si")
                                                            ? stream_int(first("si", scratch_))
@@ -563,6 +611,7 @@ void read_cols(pugi::xml_node cols, Worksheet& sheet) {
 
 void read_conditional_format(pugi::xml_node node, Worksheet& sheet) {
     ConditionalFormat cf;
+    cf.xml = node_xml(node);
     cf.ranges = parse_sqref(attr_text(node, "sqref"));
     for (pugi::xml_node r = node.first_child(); r; r = r.next_sibling()) {
         if (local_name(r.name()) != "cfRule") continue;
@@ -625,14 +674,19 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
         root.append_child("drawing").append_attribute("r:id") = drawing_rel_id.c_str();
     // The placeholder is the only empty sheetData element; the cells go in its place, written
     // straight into the part's text.
-    const std::string frame = serialise(xml);
+    const std::string frame =
+        sheet.keep ? serialise_with_kept(xml, worksheet_rank, worksheet_policy,
+                                         sheet.keep->root_attributes, sheet.keep->elements)
+                   : serialise(xml);
     const auto at = frame.find("<sheetData/>");
     // Reserved generously: pages never written cost nothing, while outgrowing the reservation
     // would copy the whole text.
     std::string text;
     reserve_huge(text, frame.size() + 64 + sheet.cells.size() * 96);
     text.append(frame, 0, at);
-    SheetDataWriter{text, {}}.sheet_data(sheet, string_index);
+    SheetDataWriter{
+        text, {}, sheet.formula_attributes.empty() ? nullptr : &sheet.formula_attributes}
+        .sheet_data(sheet, string_index);
     text.append(frame, at + 12);
     return text;
 }
@@ -700,6 +754,9 @@ std::string read_worksheet(const pugi::xml_document& xml, const std::vector<Shar
     for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
         if (local_name(n.name()) == "conditionalFormatting") read_conditional_format(n, sheet);
     read_page(root, sheet.page);
+    sheet.keep = std::make_shared<SheetKeep>();
+    keep_children(root, worksheet_rank, worksheet_policy, sheet.keep->root_attributes,
+                  sheet.keep->elements);
     return attr_text(child(root, "drawing"), "id");
 }
 

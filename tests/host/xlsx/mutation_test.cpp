@@ -17,9 +17,18 @@ namespace {
 std::string damaged(std::string bytes, std::mt19937& random) {
     if (bytes.empty()) return bytes;
     std::uniform_int_distribution<size_t> at(0, bytes.size() - 1);
-    static const char* const kInserts[] = {"<", ">", "\"", "&", "<c r=\"A0\"/>", "<v>x</v>",
-                                           "99999999999", "-1", "<rPh sb=\"9\" eb=\"2\"/>",
-                                           "</row>", "\xF0\x9F", "_x00"};
+    static const char* const kInserts[] = {"<",
+                                           ">",
+                                           "\"",
+                                           "&",
+                                           "<c r=\"A0\"/>",
+                                           "<v>x</v>",
+                                           "99999999999",
+                                           "-1",
+                                           "<rPh sb=\"9\" eb=\"2\"/>",
+                                           "</row>",
+                                           "\xF0\x9F",
+                                           "_x00"};
     switch (random() % 4) {
         case 0:  // flip bytes
             for (int i = 0; i < 4; ++i) bytes[at(random)] ^= static_cast<char>(1 << (random() % 8));

@@ -1,7 +1,10 @@
 // Files that are not workbooks, truncated, corrupt or too large give a clear error naming the
 // file and the problem, open nothing and change nothing; saving replaces the target in one
 // step and leaves nothing behind when it fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <random>
@@ -223,4 +226,67 @@ TEST(XlsxSave, AFailedSaveLeavesTheTargetAsItWas) {
 
     EXPECT_THROW(wb.save_as(dir.path() / "missing" / "book.xlsx"), host::model::HostError);
     EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+namespace {
+struct stat stat_of(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+}  // namespace
+
+TEST(XlsxSave, WritesThroughSymbolicLinksAndHardLinksKeepingTheMode) {
+    xlsx_test::ScratchDir dir;
+    const std::string real = dir.file("real.xlsx");
+    const std::string link = dir.file("link.xlsx");
+    const std::string second_name = dir.file("second.xlsx");
+    xlsx_test::write_file(real, "old contents");
+    ::chmod(real.c_str(), 0640);
+    std::filesystem::create_symlink("real.xlsx", link);
+    write_document(xlsx_test::sample_document(), link);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+    EXPECT_EQ(read_document(real).sheets[0].name, "安装工程");
+    EXPECT_EQ(stat_of(real).st_mode & 07777, 0640u);
+
+    std::filesystem::create_hard_link(real, second_name);
+    host::xlsx::Document other = xlsx_test::sample_document();
+    other.sheets[0].name = "第二次";
+    write_document(other, real);
+    EXPECT_EQ(read_document(second_name).sheets[0].name, "第二次") << "the hard link was broken";
+    EXPECT_EQ(stat_of(real).st_ino, stat_of(second_name).st_ino);
+    EXPECT_EQ(entries_in(dir.path()), 3u);
+}
+
+TEST(XlsxSave, RefusesAReadOnlyFileAndLeavesItAlone) {
+    xlsx_test::ScratchDir dir;
+    const std::string path = dir.file("book.xlsx");
+    xlsx_test::write_file(path, "old contents");
+    ::chmod(path.c_str(), 0444);
+    try {
+        write_document(xlsx_test::sample_document(), path);
+        FAIL() << "a read-only file was overwritten";
+    } catch (const host::xlsx::XlsxError& e) {
+        EXPECT_NE(std::string(e.what()).find(path + ": cannot save: the file is read-only"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(xlsx_test::read_file(path), "old contents");
+    EXPECT_EQ(stat_of(path).st_mode & 07777, 0444u);
+    EXPECT_EQ(entries_in(dir.path()), 1u);
+}
+
+TEST(XlsxSave, RemovesTheTemporaryFileOfAKilledSaveButNotOneBeingWritten) {
+    xlsx_test::ScratchDir dir;
+    const std::string path = dir.file("book.xlsx");
+    xlsx_test::write_file(dir.file(".book.xlsx.Ab3xYz"), "left by a killed save");
+    const std::string busy = dir.file(".book.xlsx.Busy01");
+    xlsx_test::write_file(busy, "another save is writing this");
+    const int fd = ::open(busy.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    write_document(xlsx_test::sample_document(), path);
+    EXPECT_FALSE(std::filesystem::exists(dir.file(".book.xlsx.Ab3xYz")));
+    EXPECT_TRUE(std::filesystem::exists(busy));
+    ::close(fd);
+    EXPECT_EQ(entries_in(dir.path()), 2u);
 }

@@ -1,0 +1,85 @@
+// Moving what a file keeps when rows move: names, kept formulas, kept elements of the sheet and
+// the parts that belong to it (notes, tables). What cannot follow is named in a warning.
+#include "host/xlsx/detail/file_extras.hpp"
+
+#include <cstring>
+#include <map>
+
+#include "host/xlsx/detail/keep.hpp"
+#include "host/xlsx/detail/xml_util.hpp"
+
+namespace host::xlsx::detail {
+
+namespace {
+
+std::string moved_rows_text(const RowMove& move) {
+    return move.count > 0 ? "rows inserted" : "rows deleted";
+}
+
+// Part types whose content does not point at cells.
+bool independent_of_rows(const std::string& type) {
+    for (const char* kind : {"/printerSettings", "/image", "/hyperlink", "/package", "/oleObject",
+                             "/ctrlProp", "/customProperty"})
+        if (type.size() >= std::strlen(kind) &&
+            type.compare(type.size() - std::strlen(kind), std::string::npos, kind) == 0)
+            return true;
+    return false;
+}
+
+void shift_names(std::vector<DefinedName>& names, const RowMove& move) {
+    for (DefinedName& n : names) n.value = shift_formula(n.value, false, move);
+}
+
+}  // namespace
+
+void WorkbookExtras::rows_shifted(std::string_view sheet, bool, int at, int count) {
+    shift_names(package->names, {std::string(sheet), at, count});
+}
+
+void SheetExtras::rows_shifted(std::string_view sheet, bool own, int at, int count) {
+    const RowMove move{std::string(sheet), at, count};
+    shift_names(keep->local_names, move);
+    std::vector<KeptElement> elements;
+    for (KeptElement& e : keep->elements)
+        if (auto moved = shift_element(e.xml, own, move)) {
+            e.xml = std::move(*moved);
+            elements.push_back(std::move(e));
+        }
+    keep->elements = std::move(elements);
+
+    std::map<CellPosition, KeptFormula> formulas;
+    for (auto& [at_cell, f] : keep->formulas) {
+        f.text = shift_formula(f.text, own, move);
+        if (!own) {
+            formulas.emplace(at_cell, std::move(f));
+            continue;
+        }
+        const int row = static_cast<int>(at_cell.first);
+        if (move.count < 0 && row >= at && row < at - count) continue;  // went with its row
+        const int now = row >= at ? row + count : row;
+        if (now < 1 || now > 65536) continue;
+        if (auto ref = f.attributes.find(" ref=\""); ref != std::string::npos) {
+            const size_t from = ref + 6, to = f.attributes.find('"', from);
+            const auto moved = shift_ranges(f.attributes.substr(from, to - from), move);
+            f.attributes.replace(
+                from, to - from,
+                moved ? *moved : cell_ref(static_cast<std::uint32_t>(now), at_cell.second));
+        }
+        formulas.emplace(CellPosition{static_cast<std::uint32_t>(now), at_cell.second},
+                         std::move(f));
+    }
+    keep->formulas = std::move(formulas);
+
+    if (!own || !package) return;
+    for (const KeptRelationship& r : keep->relationships) {
+        if (r.external || independent_of_rows(r.type)) continue;
+        auto part = package->parts.find(r.target);
+        if (part == package->parts.end()) continue;
+        if (!shift_sheet_part(r.type, part->second, move))
+            package->losses.push_back("sheet \"" + std::string(sheet) + "\": " + r.target +
+                                      " still refers to the cells as they were before " +
+                                      moved_rows_text(move) + " (it is kept unchanged)");
+    }
+}
+
+}  // namespace host::xlsx::detail

@@ -1,0 +1,59 @@
+// A workbook another application wrote, with links, notes, names, validation, several kinds
+// of conditional format, a frozen pane, a filter, protection and formulas the engine cannot
+// take, comes out of `quvero recalc` with all of it, as openpyxl and LibreOffice read it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "tests/cli/workbook_files.hpp"
+
+namespace quvero::testing {
+namespace {
+
+class KeepFeatures : public WorkbookFiles {
+  protected:
+    // Runs a shell command in the test's folder; its exit code and what it printed.
+    std::pair<int, std::string> Shell(const std::string& command) {
+        FILE* pipe = popen(("cd '" + Path("").string() + "' && " + command + " 2>&1").c_str(), "r");
+        std::string out;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        return {WEXITSTATUS(pclose(pipe)), out};
+    }
+    bool Have(const std::string& check) { return Shell(check + " >/dev/null").first == 0; }
+    std::string Script() const {
+        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) +
+               "/tests/cli/keep_features.py'";
+    }
+};
+
+TEST_F(KeepFeatures, SurviveRecalcInPlaceAsOpenpyxlAndLibreOfficeReadThem) {
+    if (!Have("/usr/bin/python3 -c 'import openpyxl'"))
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    const std::string project = std::string(QUVERO_SOURCE_DIR) + "/examples/project.xlsx";
+    auto [made, made_out] = Shell(Script() + " make '" + project + "' book.xlsx");
+    ASSERT_EQ(made, 0) << made_out;
+    auto [before, before_out] = Shell(Script() + " check book.xlsx");
+    ASSERT_EQ(before, 0) << "the fixture itself lacks: " << before_out;
+
+    auto [code, out] = Shell(std::string(QUVERO_EXE) + " recalc book.xlsx");
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_NE(out.find("saved book.xlsx"), std::string::npos) << out;
+    EXPECT_EQ(out.find("warning"), std::string::npos) << out;
+
+    auto [after, after_out] = Shell(Script() + " check book.xlsx");
+    EXPECT_EQ(after, 0) << after_out;
+
+    if (!Have("command -v soffice")) GTEST_SKIP() << "LibreOffice is not installed";
+    auto [converted, convert_out] =
+        Shell("soffice -env:UserInstallation=file://" + Path("profile").string() +
+              " --headless --norestore --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir lo "
+              "book.xlsx");
+    ASSERT_EQ(converted, 0) << convert_out;
+    auto [lo, lo_out] = Shell(Script() + " check lo/book.xlsx --libreoffice");
+    EXPECT_EQ(lo, 0) << lo_out;
+}
+
+}  // namespace
+}  // namespace quvero::testing
