@@ -544,7 +544,7 @@ void SheetView::pull_editor_from_host() {
 
 void SheetView::clear_selection_contents() {
     try {
-        sheet_->selection().clear_contents();
+        session_.clear_contents(sheet_->selection());
     } catch (const std::exception& e) {
         report_error(e);
     }
