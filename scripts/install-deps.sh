@@ -13,7 +13,7 @@ PACKAGES=(
   libxml2-utils time
   libreoffice-calc-nogui python3-openpyxl
   libchm-dev libchm-bin fp-utils icoutils librsvg2-bin
-  qt6-l10n-tools qt6-tools-dev-tools
+  qt6-l10n-tools qt6-tools-dev-tools adwaita-icon-theme
   clang libclang-rt-14-dev
 )
 

@@ -144,7 +144,8 @@ class Range {
     void set_row_height(double height) const;
     // Sets each row's height to its tallest cell within the range's columns: line count x
     // font size x 1.1875 (one line of 12-point text is the default 14.25); rows without text
-    // get the default height. Hidden rows stay hidden.
+    // get the default height; a cell showing phonetic guides adds a line of 0.6 x its font
+    // size for them. Hidden rows stay hidden.
     void autofit_rows() const;
 
     // Merging.

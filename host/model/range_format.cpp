@@ -267,6 +267,10 @@ double lines_shown(const detail::Cell& cell, const std::string& format) {
 
 }  // namespace
 
+namespace {
+constexpr double kPhoneticScale = 0.6;
+}  // namespace
+
 void Range::autofit_rows() const {
     // Rows of the range go back to the default height; rows with text then get the height
     // of their tallest text. Merged cells do not count, as in the host.
@@ -291,7 +295,12 @@ void Range::autofit_rows() const {
             if (cell.extra)
                 for (const FontRun& run : cell.extra->font_runs)
                     size = std::max(size, run.font.size);
-            double h = std::min(409.0, lines_shown(cell, style.number_format) * size * 1.1875);
+            double h = lines_shown(cell, style.number_format) * size * 1.1875;
+            // Visible phonetic guides stand in a line of their own above the text, in type
+            // three fifths the size of the text's.
+            if (style.show_phonetic && cell.extra && !cell.extra->phonetics.empty())
+                h += kPhoneticScale * size * 1.1875;
+            h = std::min(409.0, h);
             double& t = tallest[static_cast<std::size_t>(row - area_.top)];
             t = std::max(t, h);
         }

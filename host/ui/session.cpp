@@ -88,12 +88,25 @@ void Session::edit(const model::Range& cell) {
     open_editor(target);
 }
 
+void Session::type_over(const model::Range& cell) {
+    const model::Range target = cell.cells(1, 1);
+    make_active_cell(target);
+    editing_ = target;
+    ui_.cell_editor().begin("");
+}
+
 void Session::open_editor(const model::Range& cell) {
     editing_ = cell;
     ui_.cell_editor().begin(cell.formula(), editor_runs(cell.phonetics()));
 }
 
-bool Session::confirm_edit() {
+bool Session::confirm_edit() { return confirm_edit(std::optional<model::Direction>{}); }
+
+bool Session::confirm_edit(model::Direction move) {
+    return confirm_edit(std::optional<model::Direction>{move});
+}
+
+bool Session::confirm_edit(std::optional<model::Direction> move) {
     CellEditor& editor = ui_.cell_editor();
     if (!editor.active() || !editing_) return false;
     const EditResult edit{editor.text(), editor.phonetic_runs()};
@@ -107,7 +120,7 @@ bool Session::confirm_edit() {
     }
     editor.cancel();
     editing_.reset();
-    move_after_return(cell);
+    move_after_return(cell, move);
     return true;
 }
 
@@ -139,10 +152,11 @@ void Session::write_edit(const model::Range& cell, const EditResult& edit) {
     if (events_were_on) application_.raise_sheet_change(cell.worksheet(), cell);
 }
 
-void Session::move_after_return(const model::Range& cell) {
-    if (!application_.move_after_return() || !cell.worksheet().is_active()) return;
+void Session::move_after_return(const model::Range& cell, std::optional<model::Direction> move) {
+    if (!cell.worksheet().is_active()) return;
+    if (!move && !application_.move_after_return()) return;
     int dr = 0, dc = 0;
-    switch (application_.move_after_return_direction()) {
+    switch (move.value_or(application_.move_after_return_direction())) {
         case model::Direction::Down:
             dr = 1;
             break;

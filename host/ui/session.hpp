@@ -36,10 +36,16 @@ class Session {
     // F2 on a cell: selects it and opens the in-cell editor on its formula and phonetic runs,
     // without the double-click event.
     void edit(const model::Range& cell);
+    // A key pressed on a cell: selects it and opens the in-cell editor empty, so the typing
+    // replaces the cell's content when confirmed.
+    void type_over(const model::Range& cell);
     // The cell the in-cell editor is working on.
     const std::optional<model::Range>& editing_cell() const { return editing_; }
     // Enter in the in-cell editor: writes its text and phonetic runs into the cell.
     bool confirm_edit();
+    // The same, moving the selection the given way instead of the application's move after
+    // Enter (Tab moves to the right, Shift+Enter up).
+    bool confirm_edit(model::Direction move);
     // Escape in the in-cell editor.
     void cancel_edit();
     // The Delete key on a range: selects it and clears its contents (formats stay); one
@@ -58,7 +64,8 @@ class Session {
     void make_active_cell(const model::Range& cell);
     void open_editor(const model::Range& cell);
     void write_edit(const model::Range& cell, const EditResult& edit);
-    void move_after_return(const model::Range& cell);
+    bool confirm_edit(std::optional<model::Direction> move);
+    void move_after_return(const model::Range& cell, std::optional<model::Direction> move);
     void wire_built_in_commands();
     void wire_clipboard();
 

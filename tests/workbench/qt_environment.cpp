@@ -1,0 +1,86 @@
+#include "tests/workbench/qt_environment.hpp"
+
+#include <QDir>
+#include <QTabBar>
+#include <QTest>
+#include <cstdlib>
+
+#include "examples/example_project.hpp"
+
+namespace quvero::workbench::testing {
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty()
+                                       ? QByteArray("offscreen")
+                                       : qgetenv("QT_QPA_PLATFORM"));
+        static int argc = 1;
+        static char name[] = "test_workbench";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+        set_up_application();
+    }
+    void TearDown() override { app_.reset(); }
+
+  private:
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+}  // namespace
+
+void WorkbenchTest::SetUp() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder = std::filesystem::temp_directory_path() /
+             (std::string("quvero_workbench_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    // Registered add-ins come from the user's configuration folder: the tests use their own.
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
+    bench = std::make_unique<Workbench>();
+    bench->window().resize(1200, 760);
+    bench->window().show();
+}
+
+void WorkbenchTest::TearDown() {
+    bench.reset();
+    std::filesystem::remove_all(folder);
+}
+
+void WorkbenchTest::OpenExample(bool recalculated) {
+    const auto file = folder / "project.xlsx";
+    std::filesystem::copy_file(std::filesystem::path(QUVERO_SOURCE_DIR) / "examples/project.xlsx",
+                               file);
+    if (recalculated) {
+        const std::string command = std::string("\"" QUVERO_EXE "\" recalc \"") + file.string() +
+                                    "\" > \"" + (folder / "recalc.log").string() + "\" 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    ASSERT_TRUE(bench->window().open_file(QString::fromStdString(file.string())));
+}
+
+void WorkbenchTest::ShowSheet(const std::string& name) {
+    QTabBar* tabs = bench->window().sheet_tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QString::fromStdString(name)) {
+            tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+    FAIL() << "no tab " << name;
+}
+
+QImage WorkbenchTest::Screenshot(const QString& name) {
+    QApplication::processEvents();
+    const QImage image = bench->window().grab().toImage();
+    const QString dir = QStringLiteral(QUVERO_BINARY_DIR "/tests/workbench");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
+}
+
+}  // namespace quvero::workbench::testing

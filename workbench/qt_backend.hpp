@@ -1,0 +1,53 @@
+// The host's UI services shown with Qt: message and input boxes, file dialogs, the system
+// clipboard, started programs and opened addresses. Command bar changes are passed on as a
+// signal, queued, so the bars are rebuilt after the click that changed them has returned.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "host/ui/backend.hpp"
+
+namespace quvero::workbench {
+
+class QtBackend : public QObject, public host::ui::Backend {
+    Q_OBJECT
+  public:
+    explicit QtBackend(QObject* parent = nullptr);
+
+    // The window the boxes are shown over.
+    void set_window(QWidget* window) { window_ = window; }
+    // The title of boxes that give none (the application's caption).
+    void set_default_title(QString title) { default_title_ = std::move(title); }
+
+    host::ui::Answer message_box(const host::ui::Message& message) override;
+    std::optional<std::string> input_box(const host::ui::InputRequest& request) override;
+    std::string file_dialog(const host::ui::FileDialogRequest& request) override;
+    void show_form(host::ui::Form& form, bool modal) override;
+    void hide_form(host::ui::Form& form) override;
+    void unload_form(host::ui::Form& form) override;
+    void bring_to_front(host::ui::Form& form) override;
+    void command_bars_changed() override;
+    void clipboard_changed(const host::ui::Clipboard& clipboard) override;
+    void start_program(const host::ui::LaunchRequest& request) override;
+    void open_address(const std::string& address) override;
+    void show_help(const std::string& help_file, int topic) override;
+    void send_keys(const std::string& keys) override;
+
+  signals:
+    // Queued: the host's command bars changed (rebuild the tool bars and menus).
+    void bars_changed();
+    // A line for the status bar (what happened that has no window of its own yet).
+    void notice(const QString& text);
+
+  private:
+    QPointer<QWidget> window_;
+    QString default_title_ = QStringLiteral("Quvero");
+    bool bars_change_pending_ = false;
+};
+
+// "Ecexl files  (*.xla), *.xla, All (*.*), *.*" as a Qt file-dialog filter.
+QString qt_file_filter(const std::string& filter);
+
+}  // namespace quvero::workbench

@@ -1,0 +1,154 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>An add-in could not be connected:
+%1</source>
+        <translation>加载项未能连接：
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>quvero::workbench::QtBackend</name>
+    <message>
+        <source>Dialog "%1" opened</source>
+        <translation>已打开对话框“%1”</translation>
+    </message>
+    <message>
+        <source>Cannot start %1</source>
+        <translation>无法启动 %1</translation>
+    </message>
+    <message>
+        <source>Cannot open %1</source>
+        <translation>无法打开 %1</translation>
+    </message>
+    <message>
+        <source>Help: %1, topic %2</source>
+        <translation>帮助：%1，主题 %2</translation>
+    </message>
+</context>
+<context>
+    <name>quvero::workbench::SheetView</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
+    <name>quvero::workbench::WorkbenchWindow</name>
+    <message>
+        <source>Name box</source>
+        <translation>名称框</translation>
+    </message>
+    <message>
+        <source>Formula bar</source>
+        <translation>编辑栏</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>新建(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>打开(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open workbook</source>
+        <translation>打开工作簿</translation>
+    </message>
+    <message>
+        <source>Workbooks (*.xlsx *.xla)</source>
+        <translation>工作簿 (*.xlsx *.xla)</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>另存为(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>放大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;Out</source>
+        <translation>缩小(&amp;O)</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>实际大小(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Command failed</source>
+        <translation>命令执行失败</translation>
+    </message>
+    <message>
+        <source>Cannot activate the sheet</source>
+        <translation>无法激活工作表</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>就绪</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1%</translation>
+    </message>
+    <message>
+        <source>Count: %1</source>
+        <translation>计数：%1</translation>
+    </message>
+    <message>
+        <source>Sum: %1</source>
+        <translation>求和：%1</translation>
+    </message>
+    <message>
+        <source>Cannot activate the workbook</source>
+        <translation>无法激活工作簿</translation>
+    </message>
+    <message>
+        <source>Cannot open</source>
+        <translation>无法打开</translation>
+    </message>
+    <message>
+        <source>Cannot create a workbook</source>
+        <translation>无法新建工作簿</translation>
+    </message>
+    <message>
+        <source>Save workbook as</source>
+        <translation>工作簿另存为</translation>
+    </message>
+    <message>
+        <source>Workbooks (*.xlsx)</source>
+        <translation>工作簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Saving was cancelled</source>
+        <translation>保存已取消</translation>
+    </message>
+    <message>
+        <source>Cannot save</source>
+        <translation>无法保存</translation>
+    </message>
+    <message>
+        <source>Do you want to save the changes you made to "%1"?</source>
+        <translation>是否保存对“%1”的更改？</translation>
+    </message>
+    <message>
+        <source>Cannot close</source>
+        <translation>无法关闭</translation>
+    </message>
+</context>
+</TS>
