@@ -8,7 +8,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev
-  qt6-base-dev libqt6svg6-dev qt6-svg-dev
+  qt6-base-dev qt6-svg-dev
   fonts-noto-cjk xvfb xauth
   libxml2-utils time
   libreoffice-calc-nogui python3-openpyxl
