@@ -1,7 +1,6 @@
-// The router's table, one line per caption. A command built in another part of the add-in is
-// wired by replacing its nullptr (a notice for now) with a function that runs it; nothing
-// else needs to change. "设置" is deliberately absent: its click reaches the router and matches
-// no command.
+// The router's table, one line per caption: a new command of the bar is wired by one line
+// here and nothing else needs to change. "设置" is deliberately absent: its click reaches the
+// router and matches no command.
 #include "addin/shell/commands.hpp"
 
 #include <array>
