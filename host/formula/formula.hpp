@@ -117,6 +117,12 @@ Value evaluate(const Formula& formula, EvalContext& context, CellPos base);
 // "#REF!". Function names come out in capitals; numbers as the host shows them.
 std::string to_a1(const Formula& formula, CellPos base);
 std::string to_r1c1(const Formula& formula);
+// A1 text as .xlsx files spell it: like to_a1, with the functions that need_file_prefix()
+// written "_xlfn.IFS(…)", so other applications know them.
+std::string to_a1_for_file(const Formula& formula, CellPos base);
+// Formula text from a file with the "_xlfn." prefixes taken off the function names (texts in
+// quotes are left as they are), ready for parse().
+std::string strip_file_prefixes(std::string_view text);
 
 // One cell or rectangle that a formula reads, as seen from `base`. Whole columns and rows are
 // given as full rectangles (rows 1..65536, columns 1..256). References that fall outside the

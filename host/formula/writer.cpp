@@ -1,4 +1,6 @@
 // A parsed formula back to text in either notation, and the cells it reads.
+#include <cctype>
+
 #include "host/formula/detail/ast.hpp"
 #include "host/formula/detail/functions.hpp"
 #include "host/formula/detail/refs.hpp"
@@ -58,8 +60,8 @@ std::string quoted(const std::string& s) {
 
 class Writer {
   public:
-    Writer(const Formula& f, Notation notation, CellPos base)
-        : f_(f), notation_(notation), base_(base) {}
+    Writer(const Formula& f, Notation notation, CellPos base, bool file_spelling = false)
+        : f_(f), notation_(notation), base_(base), file_spelling_(file_spelling) {}
 
     std::string write() {
         out_ = "=";
@@ -116,9 +118,11 @@ class Writer {
     }
 
     void call(const Node& n) {
-        if (n.function >= 0)
-            out_ += detail::function_table()[static_cast<std::size_t>(n.function)].name;
-        else
+        if (n.function >= 0) {
+            const auto name = detail::function_table()[static_cast<std::size_t>(n.function)].name;
+            if (file_spelling_ && needs_file_prefix(name)) out_ += kFilePrefix;
+            out_ += name;
+        } else
             out_ += f_.texts[n.index];
         out_ += '(';
         for (std::uint32_t i = 0; i < n.b; ++i) {
@@ -132,12 +136,40 @@ class Writer {
     Notation notation_;
     CellPos base_;
     std::string out_;
+    bool file_spelling_;  // newer functions carry the file format's "_xlfn." prefix
 };
 
 }  // namespace
 
 std::string to_a1(const Formula& formula, CellPos base) {
     return Writer(formula, Notation::A1, base).write();
+}
+
+std::string to_a1_for_file(const Formula& formula, CellPos base) {
+    return Writer(formula, Notation::A1, base, true).write();
+}
+
+std::string strip_file_prefixes(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') quoted = !quoted;
+        const bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
+                                            text[i - 1] == '_' || text[i - 1] == '.');
+        if (!quoted && word_start && text.size() - i >= kFilePrefix.size()) {
+            bool match = true;
+            for (std::size_t k = 0; k < kFilePrefix.size() && match; ++k)
+                match = std::tolower(static_cast<unsigned char>(text[i + k])) == kFilePrefix[k];
+            if (match) {
+                i += kFilePrefix.size() - 1;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
 }
 
 std::string to_r1c1(const Formula& formula) {

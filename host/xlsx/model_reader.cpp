@@ -142,7 +142,8 @@ struct SheetReader {
         }
         formula::ParseResult result;
         if (!special && !uses_name(c.formula, names))
-            result = formula::parse(c.formula, formula::Notation::A1, base);
+            result = formula::parse(formula::strip_file_prefixes(c.formula), formula::Notation::A1,
+                                    base);
         if (!result) {
             keep({c.formula, attributes != in.formula_attributes.end() ? attributes->second : "",
                   c.value},

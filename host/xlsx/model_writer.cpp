@@ -31,7 +31,7 @@ constexpr const char* kOlePrefix = "OLEObject:";
 std::string formula_a1(const model::Worksheet& ws, int row, int col) {
     const model::detail::Cell* cell = ws.data().find(row, col);
     if (!cell || !cell->has_formula()) return {};
-    std::string a1 = formula::to_a1(*cell->extra->formula, {row, col});
+    std::string a1 = formula::to_a1_for_file(*cell->extra->formula, {row, col});
     return !a1.empty() && a1.front() == '=' ? a1.substr(1) : a1;
 }
 

@@ -353,3 +353,31 @@ TEST(XlsxWorkbookFile, ContentBeyondTheGridIsRefusedFormatsThereAreDropped) {
     }
     EXPECT_EQ(app.workbook_count(), 1);
 }
+
+// Functions newer than the file format's first edition are spelled "_xlfn.NAME" in the file,
+// else other applications show #NAME?; reading takes the prefix off again. Functions of the
+// first edition and texts in quotes stay as they are.
+TEST(XlsxWorkbookFile, NewerFunctionsCarryTheFilePrefix) {
+    xlsx_test::ScratchDir dir;
+    Application app;
+    app.set_workbook_io(fixed_clock_io());
+    Workbook& wb = app.add_workbook();
+    Worksheet& ws = wb.sheet(1);
+    ws.cells(1, 1).set_formula("=IFS(FALSE,1,TRUE,SUM(2,3))");
+    ws.cells(2, 1).set_formula("=XOR(TRUE,FALSE)&\"_xlfn.IFS\"");
+    ASSERT_TRUE(wb.save_as(dir.file("book.xlsx")));
+    wb.close();
+
+    std::string sheet_xml;
+    for (const auto& [name, bytes] : xlsx_test::read_all_parts(dir.file("book.xlsx")))
+        if (name == "xl/worksheets/sheet1.xml") sheet_xml = bytes;
+    EXPECT_NE(sheet_xml.find("_xlfn.IFS(FALSE,1,TRUE,SUM(2,3))"), std::string::npos) << sheet_xml;
+    EXPECT_NE(sheet_xml.find("_xlfn.XOR(TRUE,FALSE)&amp;"), std::string::npos) << sheet_xml;
+    EXPECT_EQ(sheet_xml.find("_xlfn.SUM"), std::string::npos);
+
+    Workbook& back = app.open_workbook(dir.file("book.xlsx"));
+    Worksheet& again = back.sheet(1);
+    EXPECT_EQ(again.cells(1, 1).formula(), "=IFS(FALSE,1,TRUE,SUM(2,3))");
+    EXPECT_EQ(again.cells(1, 1).value(), host::Value(5.0));
+    EXPECT_EQ(again.cells(2, 1).value(), host::Value("TRUE_xlfn.IFS"));
+}
