@@ -1,27 +1,27 @@
-// Calcbridge's engine and its event sink, connected the way the command line's recalculation
-// connects them: the engine on the host's application and UI services, the sink bound to the
-// application's events.
+// The add-ins of the workbench's host: every add-in registered for this user with the start
+// bit in its load behaviour is loaded and connected through the host's loader, then told that
+// start-up is complete. A failing add-in is reported by the loader, naming it; the workbench
+// goes on without it.
 #include "workbench/addins.hpp"
 
-#include "addin/engine/engine.hpp"
-#include "addin/engine/event_sink.hpp"
+#include "host/ui/addins.hpp"
 #include "host/ui/session.hpp"
 
 namespace quvero::workbench {
 
 namespace {
 
-class EngineConnection : public AddinConnection {
+// Owns the loader; destroying it shuts the add-ins down as the host does when it closes.
+class RegisteredAddins : public AddinConnection {
   public:
-    explicit EngineConnection(host::ui::Session& session)
-        : engine_(session.application(), session.ui()), sink_(engine_) {
-        sink_.Bind();
+    explicit RegisteredAddins(host::ui::Session& session) : manager_(session) {
+        manager_.load_registered();
+        manager_.startup_complete();
     }
-    ~EngineConnection() override { sink_.Unbind(); }
+    ~RegisteredAddins() override { manager_.shutdown(); }
 
   private:
-    calcbridge::Engine engine_;
-    calcbridge::EventClassModule sink_;
+    host::ui::AddinManager manager_;
 };
 
 }  // namespace
@@ -29,9 +29,9 @@ class EngineConnection : public AddinConnection {
 ConnectedAddins connect_addins(host::ui::Session& session) {
     ConnectedAddins connected;
     try {
-        connected.connection = std::make_unique<EngineConnection>(session);
+        connected.connection = std::make_unique<RegisteredAddins>(session);
     } catch (const std::exception& e) {
-        connected.failures.push_back(std::string("Calcbridge: ") + e.what());
+        connected.failures.push_back(std::string("add-ins: ") + e.what());
     }
     return connected;
 }

@@ -40,7 +40,7 @@ class CommandBarsTest : public WorkbenchTest {
 
     // A bar like the add-in's: a menu, a button with a face, a labelled combo box.
     host::ui::CommandBar& AddBar() {
-        host::ui::CommandBar& bar = Bars().add("Quvero");
+        host::ui::CommandBar& bar = Bars().add("示例工具栏");
         bar.set_position(BarPosition::Bottom);
         bar.set_visible(true);
         auto& menu = bar.controls().add(ControlType::Popup);
@@ -66,10 +66,20 @@ class CommandBarsTest : public WorkbenchTest {
     }
 };
 
+// Calcbridge, registered for this user, is loaded at start: its bar "Quvero" is docked at the
+// bottom with the add-in's own commands.
+TEST_F(CommandBarsTest, TheRegisteredAddinsBarIsDrawnAtTheBottom) {
+    Settle();
+    QToolBar* bar = ToolBar(QStringLiteral("Quvero"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bench->window().toolBarArea(bar), Qt::BottomToolBarArea);
+    EXPECT_NE(Action(bar, QStringLiteral("全部重算")), nullptr);
+}
+
 TEST_F(CommandBarsTest, TheBarIsDrawnWhereItsPositionSaysWithItsControls) {
     AddBar();
     Settle();
-    QToolBar* bar = ToolBar(QStringLiteral("Quvero"));
+    QToolBar* bar = ToolBar(QStringLiteral("示例工具栏"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bench->window().toolBarArea(bar), Qt::BottomToolBarArea);
     QAction* recalc = Action(bar, QStringLiteral("全部重算"));
@@ -103,16 +113,17 @@ TEST_F(CommandBarsTest, ClicksAndPicksReachTheHandlersAndChangesRebuildTheBar) {
     host::ui::Subscription change =
         names.on_change([&](host::ui::CommandBarControl& c) { picked.push_back(c.list_index()); });
     Settle();
-    Action(ToolBar(QStringLiteral("Quvero")), QStringLiteral("全部重算"))->trigger();
+    Action(ToolBar(QStringLiteral("示例工具栏")), QStringLiteral("全部重算"))->trigger();
     EXPECT_EQ(clicked, std::vector<std::string>{"全部重算"});
-    auto* combo = ToolBar(QStringLiteral("Quvero"))->findChild<QComboBox*>(QStringLiteral("名称"));
+    auto* combo =
+        ToolBar(QStringLiteral("示例工具栏"))->findChild<QComboBox*>(QStringLiteral("名称"));
     emit combo->activated(1);
     EXPECT_EQ(picked, std::vector<int>{2});
 
     recalc.set_enabled(false);
     names.add_item("洗脸盆");
     Settle();
-    QToolBar* rebuilt = ToolBar(QStringLiteral("Quvero"));
+    QToolBar* rebuilt = ToolBar(QStringLiteral("示例工具栏"));
     EXPECT_FALSE(Action(rebuilt, QStringLiteral("全部重算"))->isEnabled());
     EXPECT_EQ(rebuilt->findChild<QComboBox*>(QStringLiteral("名称"))->count(), 3);
 }
@@ -123,7 +134,7 @@ TEST_F(CommandBarsTest, ButtonsAreDisabledWhileACellIsEdited) {
     Settle();
     QTest::keyClicks(bench->window().view(), QStringLiteral("1"));
     Settle();
-    QToolBar* bar = ToolBar(QStringLiteral("Quvero"));
+    QToolBar* bar = ToolBar(QStringLiteral("示例工具栏"));
     EXPECT_FALSE(Action(bar, QStringLiteral("全部重算"))->isEnabled());
     EXPECT_TRUE(bar->findChild<QComboBox*>(QStringLiteral("名称"))->parentWidget()->isEnabled());
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "examples/example_project.hpp"
+#include "host/ui/addins.hpp"
 
 namespace quvero::workbench::testing {
 
@@ -41,6 +42,12 @@ void WorkbenchTest::SetUp() {
     std::filesystem::create_directories(folder);
     // Registered add-ins come from the user's configuration folder: the tests use their own.
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder / "config").string()));
+    // Calcbridge of this build is registered there, as `quvero addin register` does.
+    host::ui::AddinRegistration calcbridge;
+    calcbridge.prog_id = "Calcbridge.Connect";
+    calcbridge.friendly_name = "Quvero软件";
+    calcbridge.library = std::filesystem::path(QUVERO_BINARY_DIR) / "addin" / "libCalcbridge.so";
+    host::ui::write_registration(host::ui::addin_registration_folder(), calcbridge);
     bench = std::make_unique<Workbench>();
     bench->window().resize(1200, 760);
     bench->window().show();
