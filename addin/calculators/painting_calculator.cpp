@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "addin/calculators/detail/form_spec.hpp"
+#include "addin/calculators/detail/form_controls.hpp"
 #include "addin/calculators/painting_tables.hpp"
 #include "addin/engine/sheet_layout.hpp"
 #include "host/text/conversion.hpp"

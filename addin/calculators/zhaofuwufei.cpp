@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "addin/calculators/detail/form_spec.hpp"
+#include "addin/calculators/detail/form_controls.hpp"
 #include "addin/calculators/fee_scale.hpp"
 #include "host/text/conversion.hpp"
 #include "host/text/format.hpp"
