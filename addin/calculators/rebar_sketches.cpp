@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "addin/calculators/detail/form_spec.hpp"
+#include "addin/calculators/detail/form_controls.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/sheet_layout.hpp"
 #include "host/ui/ui_error.hpp"
@@ -17,12 +17,6 @@ using host::ui::CommandBarControl;
 using host::ui::ControlType;
 using host::ui::Event;
 using host::ui::Form;
-
-std::string FailureText(std::exception_ptr failure, std::string_view last_line) {
-    FailureInfo info = describe_failure(failure);
-    return std::to_string(info.number) + "\r\n" + info.description + "\r\n" +
-           std::string(last_line);
-}
 
 host::ui::FormSpec DeleteFormSpec() {
     host::ui::FormSpec spec;

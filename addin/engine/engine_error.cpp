@@ -26,4 +26,14 @@ FailureInfo describe_failure(std::exception_ptr failure) {
     }
 }
 
+std::string FailureText(std::exception_ptr failure, std::string_view location,
+                        std::string_view advice) {
+    constexpr std::string_view kBreak = "\r\n";
+    const FailureInfo info = describe_failure(failure);
+    std::string text = std::to_string(info.number);
+    text.append(kBreak).append(info.description).append(kBreak).append(location);
+    if (!advice.empty()) text.append(kBreak).append(advice);
+    return text;
+}
+
 }  // namespace calcbridge

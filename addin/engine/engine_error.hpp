@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace calcbridge {
 
@@ -34,5 +35,9 @@ struct FailureInfo {
 // Number and description of the exception in flight (host, UI, text or engine error); any
 // other exception gives its what() with number 0.
 FailureInfo describe_failure(std::exception_ptr failure);
+// How the add-in shows a failure: "number\r\ndescription\r\nlocation", and "\r\nadvice" when
+// given.
+std::string FailureText(std::exception_ptr failure, std::string_view location,
+                        std::string_view advice = {});
 
 }  // namespace calcbridge

@@ -6,15 +6,6 @@
 
 namespace calcbridge {
 
-std::string FailureText(std::exception_ptr failure, std::string_view location,
-                        std::string_view advice) {
-    const FailureInfo info = describe_failure(failure);
-    std::string text = std::to_string(info.number);
-    text.append(kLineBreak).append(info.description).append(kLineBreak).append(location);
-    if (!advice.empty()) text.append(kLineBreak).append(advice);
-    return text;
-}
-
 void ShowFailure(Connect& addin, std::exception_ptr failure, std::string_view location,
                  std::string_view advice) {
     addin.Ui->message_box(FailureText(failure, location, advice), host::ui::Buttons::OK);

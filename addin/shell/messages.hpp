@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "addin/engine/engine_error.hpp"
+
 namespace calcbridge {
 
 class Connect;
 
 inline constexpr std::string_view kLineBreak = "\r\n";
 
-// "number\r\ndescription\r\nlocation" (and "\r\nadvice" when given), one OK button.
-std::string FailureText(std::exception_ptr failure, std::string_view location,
-                        std::string_view advice = {});
 void ShowFailure(Connect& addin, std::exception_ptr failure, std::string_view location,
                  std::string_view advice = {});
 // A notice with the information icon.

@@ -4,17 +4,9 @@
 
 namespace calcbridge::detail {
 
-namespace {
-constexpr std::string_view kBreak = "\r\n";
-}
-
 std::string ToolFailureText(std::exception_ptr failure, std::string_view location,
                             std::string_view advice) {
-    const FailureInfo info = describe_failure(failure);
-    std::string text = std::to_string(info.number);
-    text.append(kBreak).append(info.description).append(kBreak).append(location);
-    if (!advice.empty()) text.append(kBreak).append(advice);
-    return text;
+    return FailureText(failure, location, advice);
 }
 
 void ShowToolFailure(UiServices& ui, std::exception_ptr failure, std::string_view location,
