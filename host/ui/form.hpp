@@ -69,8 +69,16 @@ struct ControlSpec {
     std::string column_widths{};  // "145;1": points per column, separated by ";"
     bool multi_select = false;    // list box
     std::string picture{};        // image: the picture file
+    // Place and size in points, from the top left of the parent (form, frame or page), as a
+    // dialog designer lays it out. The headless backend ignores them; a width or height of 0
+    // leaves the size to the renderer.
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
 };
 
+// A dialog's client area in points.
 struct FormSpec {
     std::string name{};
     std::string caption{};
