@@ -5,6 +5,7 @@
 #include "host/formula/detail/criteria.hpp"
 
 #include "host/formula/detail/coerce.hpp"
+#include "host/text/compare.hpp"
 #include "host/text/number_text.hpp"
 
 namespace host::formula::detail {
@@ -29,18 +30,11 @@ bool same_char(std::string_view text, std::size_t t, std::string_view pattern, s
     return true;
 }
 
-bool equals_ci(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
-
 // The operand after the comparison: a number, a logical, an error value, else text.
 Value operand_of(std::string_view rest) {
     if (auto n = text::parse_number(rest)) return *n;
-    if (equals_ci(rest, "TRUE")) return true;
-    if (equals_ci(rest, "FALSE")) return false;
+    if (text::equals_ascii_ci(rest, "TRUE")) return true;
+    if (text::equals_ascii_ci(rest, "FALSE")) return false;
     if (auto e = error_from_text(rest)) return *e;
     return std::string(rest);
 }

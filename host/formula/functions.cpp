@@ -10,6 +10,7 @@
 #include "host/formula/detail/decimal.hpp"
 #include "host/formula/detail/function_impls.hpp"
 #include "host/formula/detail/power.hpp"
+#include "host/text/compare.hpp"
 #include "host/text/number_text.hpp"
 
 namespace host::formula::detail {
@@ -257,23 +258,13 @@ const FunctionSpec kFunctions[] = {
 };
 // clang-format on
 
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char c = a[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != b[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::span<const FunctionSpec> function_table() { return kFunctions; }
 
 int find_function(std::string_view name) {
     for (std::size_t i = 0; i < std::size(kFunctions); ++i)
-        if (same_name(name, kFunctions[i].name)) return static_cast<int>(i);
+        if (text::equals_ascii_ci(name, kFunctions[i].name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include "host/formula/detail/functions.hpp"
 #include "host/formula/detail/refs.hpp"
 #include "host/formula/formula.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::formula {
 
@@ -52,17 +53,6 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; 
 bool is_name_start(char c) {
     auto u = static_cast<unsigned char>(c);
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '\\' || u >= 0x80;
-}
-
-bool equals_ci(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
 }
 
 class Scanner {
@@ -152,7 +142,7 @@ class Scanner {
         for (ErrorValue e : {ErrorValue::Null, ErrorValue::Div0, ErrorValue::Value, ErrorValue::Ref,
                              ErrorValue::Name, ErrorValue::Num, ErrorValue::NA}) {
             std::string_view spelling = error_text(e);
-            if (equals_ci(t_.substr(pos, spelling.size()), spelling)) {
+            if (text::equals_ascii_ci(t_.substr(pos, spelling.size()), spelling)) {
                 tok.kind = Tok::Error;
                 tok.error = e;
                 tok.end = pos + spelling.size();
@@ -190,7 +180,7 @@ class Scanner {
             return;
         }
         std::string_view ref_error = error_text(ErrorValue::Ref);
-        if (equals_ci(t_.substr(p, ref_error.size()), ref_error)) {
+        if (text::equals_ascii_ci(t_.substr(p, ref_error.size()), ref_error)) {
             tok.kind = Tok::Error;
             tok.error = ErrorValue::Ref;
             tok.end = p + ref_error.size();
@@ -213,9 +203,9 @@ class Scanner {
         tok.text = std::string(word);
         if (p < t_.size() && t_[p] == '(') {
             tok.kind = Tok::Function;
-        } else if (equals_ci(word, "TRUE") || equals_ci(word, "FALSE")) {
+        } else if (text::equals_ascii_ci(word, "TRUE") || text::equals_ascii_ci(word, "FALSE")) {
             tok.kind = Tok::Bool;
-            tok.boolean = equals_ci(word, "TRUE");
+            tok.boolean = text::equals_ascii_ci(word, "TRUE");
         } else {
             tok.kind = Tok::Name;
         }

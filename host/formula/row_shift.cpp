@@ -4,6 +4,7 @@
 
 #include "host/formula/detail/ast.hpp"
 #include "host/formula/formula.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::formula {
 
@@ -12,17 +13,6 @@ namespace {
 using detail::RefCoord;
 using detail::RefNode;
 using detail::RefShape;
-
-bool same_sheet_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
 
 struct RowSpan {
     int first, last;
@@ -90,7 +80,7 @@ std::shared_ptr<const Formula> adjust_for_row_shift(const std::shared_ptr<const 
         if (node.kind != detail::NodeKind::Reference) continue;
         RefNode& ref = out->refs[node.index];
         std::string_view sheet = ref.sheet.is_own_sheet() ? formula_sheet : ref.sheet.name;
-        bool moves = shift.count != 0 && same_sheet_name(sheet, shift.sheet);
+        bool moves = shift.count != 0 && text::same_name(sheet, shift.sheet);
         switch (adjust(ref, moves, old_base, new_base, shift)) {
             case Outcome::Unchanged:
                 break;

@@ -5,6 +5,7 @@
 #include "host/formula/detail/functions.hpp"
 #include "host/formula/detail/refs.hpp"
 #include "host/formula/formula.hpp"
+#include "host/text/compare.hpp"
 #include "host/text/number_text.hpp"
 
 namespace host::formula {
@@ -158,14 +159,10 @@ std::string strip_file_prefixes(std::string_view text) {
         if (c == '"') quoted = !quoted;
         const bool word_start = i == 0 || !(std::isalnum(static_cast<unsigned char>(text[i - 1])) ||
                                             text[i - 1] == '_' || text[i - 1] == '.');
-        if (!quoted && word_start && text.size() - i >= kFilePrefix.size()) {
-            bool match = true;
-            for (std::size_t k = 0; k < kFilePrefix.size() && match; ++k)
-                match = std::tolower(static_cast<unsigned char>(text[i + k])) == kFilePrefix[k];
-            if (match) {
-                i += kFilePrefix.size() - 1;
-                continue;
-            }
+        if (!quoted && word_start &&
+            host::text::equals_ascii_ci(text.substr(i, kFilePrefix.size()), kFilePrefix)) {
+            i += kFilePrefix.size() - 1;
+            continue;
         }
         out += c;
     }

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "host/formula/formula.hpp"
-#include "host/model/detail/names.hpp"
 #include "host/model/error.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::model {
 
@@ -75,7 +75,7 @@ Workbook& Application::workbook(std::string_view name) {
 
 Workbook* Application::find_workbook(std::string_view name) {
     for (auto& wb : workbooks_)
-        if (detail::same_name(wb->name(), name)) return wb.get();
+        if (text::same_name(wb->name(), name)) return wb.get();
     return nullptr;
 }
 

@@ -1,8 +1,8 @@
 // Copies of worksheets, within a workbook or into a new one, with everything on them.
 #include "host/model/application.hpp"
-#include "host/model/detail/names.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::model {
 
@@ -20,7 +20,7 @@ std::string unique_name(Workbook& wb, const std::string& base) {
 std::string unique_code_name(Workbook& wb, const std::string& base) {
     auto taken = [&](const std::string& name) {
         for (Worksheet* ws : wb.sheets())
-            if (detail::same_name(ws->code_name(), name)) return true;
+            if (text::same_name(ws->code_name(), name)) return true;
         return false;
     };
     if (base.empty() || !taken(base)) return base;

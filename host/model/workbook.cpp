@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/names.hpp"
 #include "host/model/error.hpp"
 #include "host/model/worksheet.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::model {
 
@@ -46,7 +46,7 @@ Worksheet& Workbook::sheet(std::string_view name) {
 
 Worksheet* Workbook::find_sheet(std::string_view name) {
     for (auto& ws : sheets_)
-        if (detail::same_name(ws->name(), name)) return ws.get();
+        if (text::same_name(ws->name(), name)) return ws.get();
     return nullptr;
 }
 
@@ -60,7 +60,7 @@ std::string Workbook::unique_sheet_name() const {
     for (int n = 1;; ++n) {
         std::string name = "Sheet" + std::to_string(n);
         bool taken = std::any_of(sheets_.begin(), sheets_.end(),
-                                 [&](auto& ws) { return detail::same_name(ws->name(), name); });
+                                 [&](auto& ws) { return text::same_name(ws->name(), name); });
         if (!taken) return name;
     }
 }

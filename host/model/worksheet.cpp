@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/names.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/workbook.hpp"
+#include "host/text/compare.hpp"
 #include "host/text/utf.hpp"
 
 namespace host::model {
@@ -47,7 +47,7 @@ void Worksheet::set_name(const std::string& name) {
         name.find_first_of(":\\/?*[]") != std::string::npos)
         raise_1004("'" + name + "' is not a valid sheet name");
     for (Worksheet* other : workbook_->sheets())
-        if (other != this && detail::same_name(other->name(), name))
+        if (other != this && text::same_name(other->name(), name))
             raise_1004("Cannot rename a sheet to the same name as another sheet: '" + name + "'");
     name_ = name;
 }
@@ -120,7 +120,7 @@ OleObject& Worksheet::member(std::string_view name) {
 
 OleObject* Worksheet::find_member(std::string_view name) {
     for (auto& o : ole_objects_)
-        if (detail::same_name(o.name, name)) return &o;
+        if (text::same_name(o.name, name)) return &o;
     return nullptr;
 }
 
@@ -144,20 +144,20 @@ Shape& Worksheet::shape(std::string_view name) {
 
 Shape* Worksheet::find_shape(std::string_view name) {
     for (auto& s : shapes_)
-        if (detail::same_name(s->name, name)) return s.get();
+        if (text::same_name(s->name, name)) return s.get();
     return nullptr;
 }
 
 void Worksheet::delete_shape(std::string_view name) {
     Shape& s = shape(name);
-    if (detail::same_name(selected_shape_, s.name)) selected_shape_.clear();
+    if (text::same_name(selected_shape_, s.name)) selected_shape_.clear();
     std::erase_if(shapes_, [&](auto& p) { return p.get() == &s; });
     workbook_->mark_changed();
 }
 
 void Worksheet::delete_shape(int index) {
     Shape& s = shape(index);
-    if (detail::same_name(selected_shape_, s.name)) selected_shape_.clear();
+    if (text::same_name(selected_shape_, s.name)) selected_shape_.clear();
     shapes_.erase(shapes_.begin() + (index - 1));
     workbook_->mark_changed();
 }

@@ -62,6 +62,8 @@ bool equals(std::string_view a, std::string_view b, compare_mode mode) {
     return a == b || compare(a, b, mode) == 0;
 }
 
+bool same_name(std::string_view a, std::string_view b) { return equals(a, b, compare_mode::text); }
+
 long long instr(long long start, std::string_view haystack, std::string_view needle,
                 compare_mode mode) {
     if (start < 1) throw invalid_call();

@@ -2,6 +2,7 @@
 // All positions are 1-based and counted in UTF-16 units, as the add-in language counts them.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,24 @@ std::u16string fold_for_text_compare(std::u16string_view text);
 int compare(std::string_view a, std::string_view b, compare_mode mode = compare_mode::binary);
 
 bool equals(std::string_view a, std::string_view b, compare_mode mode = compare_mode::binary);
+
+// The spreadsheet's own words (function names, TRUE and FALSE, error values, file prefixes) are
+// ASCII, so they compare with only A-Z and a-z matched without case and every other byte as is.
+constexpr bool equals_ascii_ci(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - ('a' - 'A'));
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - ('a' - 'A'));
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// The one rule for names of workbooks, sheets, shapes and objects, wherever they are compared
+// (the object model's look-ups, formulas moved with their rows, references kept in files): the
+// text-compare rule above, so "Sheet1", "SHEET1" and "ＳＨＥＥＴ１" name the same sheet.
+bool same_name(std::string_view a, std::string_view b);
 
 // InStr(start, haystack, needle, mode): the 1-based UTF-16 position of the first occurrence of
 // needle at or after start, 0 when there is none. An empty haystack gives 0, and so does a

@@ -1,6 +1,7 @@
 // Coercions with the commercial spreadsheet's rules rather than C's.
 #include "host/formula/detail/coerce.hpp"
 
+#include "host/text/compare.hpp"
 #include "host/text/number_text.hpp"
 
 namespace host::formula::detail {
@@ -8,13 +9,6 @@ namespace host::formula::detail {
 namespace {
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool equals_ci(const std::string& a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
-    return true;
-}
 
 // Letters fold to capitals, ASCII only; other bytes compare as UTF-8 bytes, which keeps
 // code point order.
@@ -59,8 +53,8 @@ LogicalOrError to_logical(const Value& v) {
     if (v.is_number()) return {v.number() != 0, std::nullopt};
     if (v.is_empty()) return {false, std::nullopt};
     if (v.is_error()) return {false, v.error()};
-    if (equals_ci(v.text(), "TRUE")) return {true, std::nullopt};
-    if (equals_ci(v.text(), "FALSE")) return {false, std::nullopt};
+    if (text::equals_ascii_ci(v.text(), "TRUE")) return {true, std::nullopt};
+    if (text::equals_ascii_ci(v.text(), "FALSE")) return {false, std::nullopt};
     return {false, ErrorValue::Value};
 }
 

@@ -7,9 +7,9 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
-#include "host/model/detail/names.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
+#include "host/text/compare.hpp"
 
 namespace host::model::detail {
 

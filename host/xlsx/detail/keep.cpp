@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "host/text/compare.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 
 namespace host::xlsx::detail {
@@ -251,15 +252,6 @@ namespace {
 
 constexpr int kLastRow = 65536;
 
-bool same_sheet(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Rows first..last after the move; nothing when all were deleted.
 std::optional<std::pair<int, int>> moved_rows(int first, int last, const RowMove& m) {
     if (m.count > 0) {
@@ -404,7 +396,7 @@ std::string shift_formula(std::string_view t, bool on_moved_sheet, const RowMove
             if (i < t.size() && t[i] == '!') {
                 out += '!';
                 ++i;
-                qualified = qualified == 2 ? 2 : (same_sheet(name, move.sheet) ? 1 : 2);
+                qualified = qualified == 2 ? 2 : (text::same_name(name, move.sheet) ? 1 : 2);
             }
             continue;
         }
@@ -424,7 +416,7 @@ std::string shift_formula(std::string_view t, bool on_moved_sheet, const RowMove
                 i = j + 1;
                 qualified = qualified == 2 || token.find(':') != std::string_view::npos
                                 ? 2
-                                : (same_sheet(token, move.sheet) ? 1 : 2);
+                                : (text::same_name(token, move.sheet) ? 1 : 2);
                 continue;
             }
             const bool function = j < t.size() && t[j] == '(';

@@ -46,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Insert, RowShiftCase, testing::Values(
     ShiftCase{"=SUM(A:A)+SUM(4:6)", "Sheet1", E10, E12, kInsert, "=SUM(A:A)+SUM(4:8)"},
     ShiftCase{"=Sheet2!E6+sheet1!E6", "Sheet1", E10, E12, kInsert, "=Sheet2!E6+sheet1!E8"},
     ShiftCase{"=Sheet1!A5+A5", "Sheet2", E10, E10, kInsert, "=Sheet1!A7+A5"},
+    // the object model's name rule: width and ASCII case ignored
+    ShiftCase{"='ＳＨＥＥＴ1'!A5", "Sheet2", E10, E10, kInsert, "=ＳＨＥＥＴ1!A7"},
     ShiftCase{"=E65535", "Sheet1", E10, E12, kInsert, "=#REF!"}));
 // clang-format on
 

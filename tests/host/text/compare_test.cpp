@@ -116,6 +116,27 @@ TEST(InStr, RejectsAStartBeforeTheText) {
     }
 }
 
+TEST(Names, OneRuleForNamesAndOneForTheSpreadsheetsWords) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same_name, ascii_ci;
+    } cases[] = {
+        {"Sheet1", "SHEET1", true, true},
+        {"Sheet1", "ＳＨＥＥＴ１", true, false},  // names ignore width, the ASCII words do not
+        {"工程量", "工程量", true, true},
+        {"Sheet1", "Sheet2", false, false},
+        {"Sheet", "Sheet1", false, false},
+        {"#n/a", "#N/A", true, true},
+        {"_xlfn.", "_XLFN.", true, true},
+        {"[", "{", false, false},  // only letters fold, not the bytes 32 apart
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(same_name(c.a, c.b), c.same_name) << c.a << " " << c.b;
+        EXPECT_EQ(equals_ascii_ci(c.a, c.b), c.ascii_ci) << c.a << " " << c.b;
+    }
+}
+
 TEST(Replace, FollowsTheAddInLanguage) {
     struct Case {
         const char* expression;
