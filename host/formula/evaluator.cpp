@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "host/formula/detail/ast.hpp"
+#include "host/formula/detail/chain.hpp"
 #include "host/formula/detail/coerce.hpp"
 #include "host/formula/detail/functions.hpp"
 #include "host/formula/detail/power.hpp"
@@ -89,9 +90,8 @@ class Evaluator {
             case NodeKind::Unary:
                 return unary(n);
             case NodeKind::Percent:
-                return {arithmetic_of(scalar(n.a), [](double x) -> Value { return x / 100; })};
             case NodeKind::Binary:
-                return {binary(n, outermost)};
+                return {chain(index, outermost)};
             case NodeKind::Call:
                 if (n.function == if_function()) return choose(n);
                 return {call(n)};
@@ -138,9 +138,22 @@ class Evaluator {
         return {arithmetic_of(scalar(n.a), [](double x) -> Value { return -x; })};
     }
 
-    Value binary(const Node& n, bool outermost) {
-        Value a = scalar(n.a);
-        Value b = scalar(n.b);
+    // A run of binary and percent operators, evaluated from its leftmost operand up.
+    Value chain(std::uint32_t top, bool outermost) {
+        Value acc;
+        detail::walk_chain(
+            f_, top, [&](std::uint32_t leaf) { acc = scalar(leaf); },
+            [&](std::uint32_t index) {
+                const Node& n = f_.nodes[index];
+                if (n.kind == NodeKind::Percent)
+                    acc = arithmetic_of(acc, [](double x) -> Value { return x / 100; });
+                else
+                    acc = binary(n, std::move(acc), scalar(n.b), outermost && index == top);
+            });
+        return acc;
+    }
+
+    Value binary(const Node& n, Value a, Value b, bool outermost) {
         if (a.is_error()) return a;
         if (b.is_error()) return b;
         switch (n.op) {

@@ -24,10 +24,11 @@ using detail::RefNode;
 
 // The commercial spreadsheet's limit on formula length.
 constexpr std::size_t kMaxLength = 8192;
-// Nesting of parentheses, calls and signs, which the parser follows by recursion.
+// Nesting of parentheses, calls and signs: the only depth that the parser, the evaluator and
+// the writer follow by recursion (operator chains they walk in loops; see detail/chain.hpp).
+// At 100 the deepest formula takes about a thousand small frames, well within any thread's
+// stack; tests run the worst cases on a 256 KB stack.
 constexpr int kMaxNesting = 100;
-// Depth of the finished tree (long operator chains), which evaluation follows by recursion.
-constexpr int kMaxTreeDepth = 4096;
 
 struct Fault {
     std::string message;
@@ -288,7 +289,6 @@ class Parser {
         // Roughly one node per two characters; saves regrowing on every formula.
         const std::size_t guess = std::min<std::size_t>(text_.size() / 2 + 2, 64);
         f_->nodes.reserve(guess);
-        depths_.reserve(guess);
         f_->root = expression();
         if (tok_.kind != Tok::End) unexpected();
         return f_;
@@ -307,18 +307,6 @@ class Parser {
     }
 
     std::uint32_t add(Node n) {
-        int depth = 1;
-        auto child_depth = [&](std::uint32_t i) { depth = std::max(depth, depths_[i] + 1); };
-        if (n.kind == NodeKind::Unary || n.kind == NodeKind::Percent || n.kind == NodeKind::Paren)
-            child_depth(n.a);
-        if (n.kind == NodeKind::Binary) {
-            child_depth(n.a);
-            child_depth(n.b);
-        }
-        if (n.kind == NodeKind::Call)
-            for (std::uint32_t i = 0; i < n.b; ++i) child_depth(f_->args[n.a + i]);
-        if (depth > kMaxTreeDepth) throw Fault{"the formula is too complex", tok_.pos};
-        depths_.push_back(depth);
         f_->nodes.push_back(n);
         return static_cast<std::uint32_t>(f_->nodes.size() - 1);
     }
@@ -510,7 +498,6 @@ class Parser {
     std::size_t pos_ = 0;
     Token tok_;
     std::shared_ptr<Formula> f_;
-    std::vector<int> depths_;
     int nesting_ = 0;
 };
 

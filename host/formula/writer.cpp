@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "host/formula/detail/ast.hpp"
+#include "host/formula/detail/chain.hpp"
 #include "host/formula/detail/functions.hpp"
 #include "host/formula/detail/refs.hpp"
 #include "host/formula/formula.hpp"
@@ -99,13 +100,18 @@ class Writer {
                 node(n.a);
                 break;
             case NodeKind::Percent:
-                node(n.a);
-                out_ += '%';
-                break;
             case NodeKind::Binary:
-                node(n.a);
-                out_ += op_text(n.op);
-                node(n.b);
+                detail::walk_chain(
+                    f_, index, [&](std::uint32_t leaf) { node(leaf); },
+                    [&](std::uint32_t i) {
+                        const Node& step = f_.nodes[i];
+                        if (step.kind == NodeKind::Percent) {
+                            out_ += '%';
+                            return;
+                        }
+                        out_ += op_text(step.op);
+                        node(step.b);
+                    });
                 break;
             case NodeKind::Paren:
                 out_ += '(';

@@ -2,8 +2,10 @@
 // evaluate to a finite number or a value, and be written back to text that parses to the same
 // text again.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +100,64 @@ TEST(FormulaFuzz, LongestChainEvaluates) {
     auto r = host::formula::parse(text, Notation::A1, {1, 1});
     ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(host::formula::evaluate(*r.formula, book, {1, 1}), host::Value(4096.0));
+}
+
+// Runs `body` on a thread with a stack of `bytes`; a formula that recursed too deep would crash
+// the test program here rather than pass.
+void on_small_stack(std::size_t bytes, const std::function<void()>& body) {
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    pthread_t thread;
+    auto run = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// The deepest formulas the parser accepts: operator chains as long as the length limit allows,
+// and the deepest nesting of parentheses, calls and signs, with chains inside. Each is read,
+// evaluated and written in both notations on a 256 KB stack (an eighth of the smallest main
+// stack we have met, 2 MB; sanitizer builds have frames several times larger).
+TEST(FormulaFuzz, DeepestFormulasNeedLittleStack) {
+    const std::string percents = "=2" + std::string(8190, '%');
+    const std::string chain = "=1" + repeated("+1", 4095);
+    const std::string nested =
+        "=" + repeated("-(SUM(", 33) + "1" + std::string(3000, '%') + repeated("))", 33);
+    const std::string mixed =
+        "=" + repeated("(1+", 99) + "A1" + repeated("*2%^1", 100) + std::string(99, ')');
+    struct Case {
+        const std::string& text;
+        host::Value value;
+    };
+    const Case cases[] = {{percents, host::Value(0.0)},
+                          {chain, host::Value(4096.0)},
+                          {nested, host::Value(0.0)},
+                          {mixed, host::Value(99.0)}};
+    auto book = quvero_test::standard_book();
+    for (const Case& c : cases) {
+        ASSERT_LE(c.text.size(), 8192u);
+        const host::formula::CellPos base{3, 3};
+        on_small_stack(256 << 10, [&] {
+            auto r = host::formula::parse(c.text, Notation::A1, base);
+            ASSERT_TRUE(r.ok()) << r.message << " at " << r.position;
+            EXPECT_EQ(host::formula::evaluate(*r.formula, book, base), c.value);
+            EXPECT_EQ(host::formula::to_a1(*r.formula, base), c.text);
+            const std::string r1c1 = host::formula::to_r1c1(*r.formula);
+            auto again = host::formula::parse(r1c1, Notation::R1C1, base);
+            ASSERT_TRUE(again.ok()) << again.message;
+            EXPECT_EQ(host::formula::to_a1(*again.formula, base), c.text);
+        });
+    }
 }
 
 }  // namespace
