@@ -1,6 +1,7 @@
 // ZIP container access through libzip. Reading checks the central directory against the limits
-// before anything is inflated; writing builds the archive in memory and replaces the target
-// with one rename, so a failed save never leaves a half-written workbook behind.
+// before anything is inflated, and counts what is really inflated against them after; writing
+// builds the archive in memory and replaces the target with one rename, so a failed save never
+// leaves a half-written workbook behind.
 #include "host/xlsx/package.hpp"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <system_error>
 
 #include "host/xlsx/detail/huge_pages.hpp"
+#include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
 namespace host::xlsx {
@@ -31,6 +33,8 @@ std::string libzip_open_problem(int code) {
             return "file not found";
         case ZIP_ER_MEMORY:
             return "not enough memory to open the file";
+        case ZIP_ER_EXISTS:  // libzip finds two directory entries of one name
+            return "corrupt workbook (two parts have the same name)";
         default: {
             zip_error_t e;
             zip_error_init_with_code(&e, code);
@@ -43,6 +47,31 @@ std::string libzip_open_problem(int code) {
 
 std::string strip_slash(const std::string& part) {
     return !part.empty() && part.front() == '/' ? part.substr(1) : part;
+}
+
+// Part names are compared without regard to case, as lookups are.
+std::string folded(std::string name) {
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return name;
+}
+
+// Names the reader could not tell apart, or could not write back as they came.
+void check_part_names(zip_t* zip, zip_int64_t count, const std::string& path) {
+    std::map<std::string, std::string> seen;  // folded name -> name as written
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        const std::string name = raw ? raw : "";
+        if (name.empty()) throw XlsxError(path, "corrupt workbook (a part has no name)");
+        if (detail::xml_character_fault(name))
+            throw XlsxError(path, "corrupt workbook (a part name is not valid UTF-8)");
+        const auto [it, added] = seen.emplace(folded(name), name);
+        if (added) continue;
+        if (it->second == name)
+            throw XlsxError(path, "corrupt workbook (two parts are named " + name + ")");
+        throw XlsxError(path, "corrupt workbook (parts " + it->second + " and " + name +
+                                  " differ only in case)");
+    }
 }
 
 }  // namespace
@@ -74,6 +103,8 @@ PackageReader::PackageReader(const std::string& path, const PackageLimits& limit
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.max_entries)
         throw XlsxError(path, "too many parts in the package (" + std::to_string(count) +
                                   ", the limit is " + std::to_string(limits.max_entries) + ")");
+    check_part_names(archive_->zip, count, path);
+    counted_.assign(static_cast<size_t>(count), false);
     std::uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t st;
@@ -111,34 +142,46 @@ std::string PackageReader::read(const std::string& part) const {
     const std::string name = strip_slash(part);
     const zip_int64_t index = zip_name_locate(archive_->zip, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) throw XlsxError(path_, "not a workbook (part " + name + " is missing)");
+    zip_stat_t st;
+    if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        !(st.valid & ZIP_STAT_SIZE))
+        throw XlsxError(path_, "corrupt workbook (unreadable ZIP directory entry of " + name + ")");
     zip_file_t* file = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
     if (!file)
         throw XlsxError(path_, "corrupt workbook (cannot open part " + name + ": " +
                                    zip_strerror(archive_->zip) + ")");
+    // The directory's sizes were checked when the package was opened, so the part may take
+    // what its entry gives and no more: inflating stops at the first byte beyond it.
     std::string bytes;
-    zip_stat_t st;
-    if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) == 0 &&
-        (st.valid & ZIP_STAT_SIZE) && st.size <= limits_.max_entry_size)
-        detail::reserve_huge(bytes, static_cast<size_t>(st.size));
+    detail::reserve_huge(bytes, static_cast<size_t>(st.size));
+    const bool counted = counted_[static_cast<size_t>(index)];
+    auto fail = [&](const std::string& problem) {
+        zip_fclose(file);
+        throw XlsxError(path_, problem);
+    };
     char buffer[65536];
     for (;;) {
         const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) {
-            const std::string why = zip_file_strerror(file);
-            zip_fclose(file);
-            throw XlsxError(path_, "corrupt workbook (part " + name + ": " + why + ")");
-        }
+        if (n < 0) fail("corrupt workbook (part " + name + ": " + zip_file_strerror(file) + ")");
         if (n == 0) break;
-        // The directory's sizes were checked, but the data itself is what counts.
-        if (bytes.size() + static_cast<std::uint64_t>(n) > limits_.max_entry_size) {
-            zip_fclose(file);
-            throw XlsxError(path_, "too large: part " + name + " expands beyond " +
-                                       std::to_string(limits_.max_entry_size) + " bytes");
-        }
+        const auto more = static_cast<std::uint64_t>(n);
+        if (bytes.size() + more > st.size)
+            fail("corrupt workbook (part " + name + " expands beyond the " +
+                 std::to_string(st.size) + " bytes its directory entry gives)");
+        if (!counted && inflated_ + bytes.size() + more > limits_.max_total_size)
+            fail("too large: the parts expand to more than " +
+                 std::to_string(limits_.max_total_size) + " bytes");
         bytes.append(buffer, static_cast<size_t>(n));
     }
     if (zip_fclose(file) != 0)
         throw XlsxError(path_, "corrupt workbook (part " + name + " fails its checksum)");
+    if (!counted) {
+        inflated_ += bytes.size();
+        counted_[static_cast<size_t>(index)] = true;
+    }
+    if (detail::is_xml_part(name))
+        if (auto fault = detail::xml_character_fault(bytes))
+            throw XlsxError(path_, "corrupt workbook (part " + name + ": " + *fault + ")");
     return bytes;
 }
 

@@ -10,8 +10,9 @@
 
 namespace host::xlsx {
 
-// Bounds on what a package may expand to. A workbook beyond them is refused as "too large"
-// before any part is parsed, so a hostile file cannot exhaust memory.
+// Bounds on what a package may expand to. A workbook whose directory claims more is refused as
+// "too large" before any part is parsed; the bytes actually inflated are counted against the
+// same bounds while parts are read, so a directory that understates them changes nothing.
 struct PackageLimits {
     std::uint64_t max_file_size = 1ull << 30;     // bytes of the .xlsx file itself
     std::uint64_t max_entry_size = 512ull << 20;  // uncompressed bytes of one part
@@ -24,7 +25,8 @@ struct PackageLimits {
 class PackageReader {
   public:
     // Throws XlsxError naming `path` when the file is missing, not a ZIP package, truncated,
-    // corrupt or beyond `limits`.
+    // corrupt or beyond `limits`, and when part names are not UTF-8, empty, or the same but
+    // for case (which would leave it open which of them is meant).
     PackageReader(const std::string& path, const PackageLimits& limits = {});
     ~PackageReader();
     PackageReader(const PackageReader&) = delete;
@@ -33,7 +35,9 @@ class PackageReader {
     const std::string& path() const { return path_; }
     bool contains(const std::string& part) const;
     std::vector<std::string> part_names() const;
-    // The part's bytes; throws XlsxError when absent, corrupt or beyond the limits.
+    // The part's bytes; throws XlsxError when absent, corrupt or beyond the limits, when it
+    // inflates to more than its directory entry says, and when a part named as XML (.xml,
+    // .rels) holds characters XML does not allow (see xml_character_fault).
     std::string read(const std::string& part) const;
 
   private:
@@ -41,6 +45,8 @@ class PackageReader {
     std::string path_;
     PackageLimits limits_;
     std::unique_ptr<Archive> archive_;
+    mutable std::uint64_t inflated_ = 0;  // bytes of the parts read so far, each counted once
+    mutable std::vector<bool> counted_;
 };
 
 // Parts in the order they are written; "[Content_Types].xml" should come first.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
@@ -78,6 +79,11 @@ struct KeepCollector {
             part.bytes = package.read(name);
             part.by_extension = !types.overrides.count(lower(name));
             part.content_type = content_type_of(types, name);
+            // Kept XML goes out as it came, so it must be XML another application accepts.
+            if (!is_xml_part(name) && is_xml_part(name, part.content_type))
+                if (auto fault = xml_character_fault(part.bytes))
+                    throw XlsxError(package.path(),
+                                    "corrupt workbook (part " + name + ": " + *fault + ")");
             const std::string rels = rels_part_for(name);
             if (!package.contains(rels)) continue;
             part.links.push_back(rels);
@@ -226,6 +232,11 @@ Document read_package(const PackageReader& package) {
         }
         if (static_cast<int>(i) == active) doc.active_tab = static_cast<int>(doc.sheets.size());
         worksheet_of_entry[i] = static_cast<int>(doc.sheets.size());
+        // The model would name a nameless sheet itself, and formulas and defined names that
+        // point at it would then point at nothing.
+        if (entries[i].name.empty())
+            throw XlsxError(package.path(), "corrupt workbook (sheet " + std::to_string(i + 1) +
+                                                " of the workbook has no name)");
         Worksheet& sheet = doc.sheets.emplace_back();
         sheet.name = entries[i].name;
         sheet.state = entries[i].state;

@@ -41,6 +41,60 @@ std::string package_bytes(const xlsx_test::ScratchDir& dir, const PackageParts& 
     return xlsx_test::read_file(dir.file("made.zip"));
 }
 
+// The sample workbook's package with `from` replaced by `to` in one part.
+std::string edited(const xlsx_test::ScratchDir& dir, const std::string& part,
+                   const std::string& from, const std::string& to) {
+    PackageParts parts = document_parts(xlsx_test::sample_document());
+    for (auto& [name, bytes] : parts)
+        if (name == part) {
+            const auto at = bytes.find(from);
+            EXPECT_NE(at, std::string::npos) << from << " not in " << part;
+            if (at != std::string::npos) bytes.replace(at, from.size(), to);
+        }
+    return package_bytes(dir, parts);
+}
+
+// The sample's package with more parts, and a relationship of the workbook to the first.
+std::string with_parts(const xlsx_test::ScratchDir& dir, const PackageParts& more) {
+    PackageParts parts = document_parts(xlsx_test::sample_document());
+    for (auto& [name, bytes] : parts)
+        if (name == "xl/_rels/workbook.xml.rels")
+            bytes.replace(bytes.rfind("</Relationships>"), 0,
+                          "<Relationship Id=\"rId90\" Type=\"http://schemas.openxmlformats.org/"
+                          "officeDocument/2006/relationships/theme\" Target=\"/" +
+                              more.front().first + "\"/>");
+    parts.insert(parts.end(), more.begin(), more.end());
+    return package_bytes(dir, parts);
+}
+
+// Every occurrence of `from` in the bytes replaced by `to` of the same length: renames a part
+// in the ZIP headers where no writer would let us.
+std::string renamed(std::string bytes, const std::string& from, const std::string& to) {
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+        bytes.replace(at, from.size(), to);
+    return bytes;
+}
+
+// The uncompressed size of a part in its local header and central directory entry set to
+// `size`: a directory that lies about what the part inflates to.
+std::string understated(std::string bytes, const std::string& part, std::uint32_t size) {
+    auto u16 = [&](size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]) |
+                                          static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto put32 = [&](size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    const std::string central("PK\x01\x02", 4);
+    for (auto at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 4))
+        if (bytes.compare(at + 46, u16(at + 28), part) == 0) {
+            put32(at + 24, size);
+            put32(u32(at + 42) + 22, size);
+        }
+    return bytes;
+}
+
 struct BadFile {
     const char* name;
     std::function<std::string(const xlsx_test::ScratchDir&)> bytes;  // nullptr: no file
@@ -129,6 +183,77 @@ const BadFile kBadFiles[] = {
          return package_bytes(dir, parts);
      },
      small_limits(), "too many parts in the package (30, the limit is 20)"},
+    {"a directory that understates what the parts inflate to",
+     [](auto& dir) {
+         PackageParts parts = document_parts(xlsx_test::sample_document());
+         for (auto& [name, bytes] : parts)
+             if (name == "xl/styles.xml") bytes += std::string(4 << 20, ' ');
+         return understated(package_bytes(dir, parts), "xl/styles.xml", 2000);
+     },
+     {},
+     "corrupt workbook (part xl/styles.xml expands beyond the 2000 bytes its directory entry "
+     "gives)"},
+    {"invalid UTF-8 in a sheet name",
+     [](auto& dir) { return edited(dir, "xl/workbook.xml", "name=\"Keys\"", "name=\"K\xC3(s\""); },
+     {},
+     "corrupt workbook (part xl/workbook.xml: invalid UTF-8 at byte"},
+    {"invalid UTF-8 in a shared string",
+     [](auto& dir) { return edited(dir, "xl/sharedStrings.xml", "<t>m</t>", "<t>m\xFF</t>"); },
+     {},
+     "corrupt workbook (part xl/sharedStrings.xml: invalid UTF-8 at byte"},
+    {"a surrogate in an inline string",
+     [](auto& dir) {
+         return edited(dir, "xl/worksheets/sheet3.xml", "<c r=\"A1\"><v>1e+300</v></c>",
+                       "<c r=\"A1\" t=\"inlineStr\"><is><t>\xED\xA0\x80</t></is></c>");
+     },
+     {},
+     "corrupt workbook (part xl/worksheets/sheet3.xml: invalid UTF-8 at byte"},
+    {"an overlong form in a formula",
+     [](auto& dir) {
+         return edited(dir, "xl/worksheets/sheet3.xml", "<v>1e+300</v>",
+                       "<f>\"\xC0\xAF\"</f><v>1</v>");
+     },
+     {},
+     "corrupt workbook (part xl/worksheets/sheet3.xml: invalid UTF-8 at byte"},
+    {"a reference to a surrogate in a shared string",
+     [](auto& dir) { return edited(dir, "xl/sharedStrings.xml", "<t>m</t>", "<t>&#xD800;</t>"); },
+     {},
+     "corrupt workbook (part xl/sharedStrings.xml: a character reference to a character not "
+     "allowed in XML at byte"},
+    {"a raw control character",
+     [](auto& dir) { return edited(dir, "xl/sharedStrings.xml", "<t>m</t>", "<t>m\x01</t>"); },
+     {},
+     "corrupt workbook (part xl/sharedStrings.xml: a control character at byte"},
+    {"invalid UTF-8 in a part that is kept as it came",
+     [](auto& dir) {
+         return with_parts(dir,
+                           {{"xl/theme/theme1.xml", "<a:theme xmlns:a=\"x\" name=\"\xF5\"/>"}});
+     },
+     {},
+     "corrupt workbook (part xl/theme/theme1.xml: invalid UTF-8 at byte 27)"},
+    {"a sheet without a name",
+     [](auto& dir) { return edited(dir, "xl/workbook.xml", "name=\"Keys\"", "name=\"\""); },
+     {},
+     "corrupt workbook (sheet 2 of the workbook has no name)"},
+    {"part names that differ only in case",
+     [](auto& dir) {
+         return with_parts(dir, {{"XL/WORKBOOK.XML", "<workbook/>"}});
+     },
+     {},
+     "corrupt workbook (parts xl/workbook.xml and XL/WORKBOOK.XML differ only in case)"},
+    {"two parts of the same name",
+     [](auto& dir) {
+         return renamed(with_parts(dir, {{"xl/workbook.xmQ", "<workbook/>"}}), "workbook.xmQ",
+                        "workbook.xml");
+     },
+     {},
+     "corrupt workbook (two parts have the same name)"},
+    {"a part name that is not UTF-8",
+     [](auto& dir) {
+         return renamed(with_parts(dir, {{"xl/theme/Q~.xml", "<a/>"}}), "Q~", "\xFF\xFE");
+     },
+     {},
+     "corrupt workbook (a part name is not valid UTF-8)"},
     {"a file beyond the size limit", [](auto& dir) { return valid_workbook_bytes(dir); },
      PackageLimits{1000, 1 << 20, 1 << 20, 100}, "file too large"},
     {"a missing file", nullptr, {}, "file not found"},
