@@ -112,8 +112,10 @@ bool same_shape(const A1Part& a, const A1Part& b) {
 }
 
 bool ends_cleanly(std::string_view t, std::size_t p) {
+    // "?" and "\\" go on a name (C? is a name in both notations, not column C).
     return p >= t.size() || (!is_name_char(static_cast<unsigned char>(t[p])) && t[p] != '(' &&
-                             t[p] != '[' && t[p] != '$' && t[p] != '!');
+                             t[p] != '[' && t[p] != '$' && t[p] != '!' && t[p] != '?' &&
+                             t[p] != '\\');
 }
 
 std::optional<int> place_coord(RefCoord c, int origin, int max) {

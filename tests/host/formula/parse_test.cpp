@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip, testing::Values(
     RoundTrip{"=-2^2+50%-(1+2)", "=-2^2+50%-(1+2)"},
     RoundTrip{"=IF(E4>=0,,\"x\")<>TRUE", "=IF(R[-1]C>=0,,\"x\")<>TRUE"},
     RoundTrip{"=PI()*1000+0.5+#N/A", "=PI()*1000+0.5+#N/A"},
-    RoundTrip{"=FOO(1)+bar", "=FOO(1)+bar"}));
+    RoundTrip{"=FOO(1)+bar", "=FOO(1)+bar"},
+    // Names that begin like an R1C1 reference stay names in both notations.
+    RoundTrip{"=C?+R\\x*2", "=C?+R\\x*2"}));
 // clang-format on
 
 TEST(FormulaText, IsCanonicalised) {
