@@ -29,43 +29,74 @@ constexpr std::string_view kThicknessBox = "保温厚度";
 constexpr std::string_view kInitialThickness = "30";
 constexpr int kLastSheetRow = 65536;
 
+// Where a page puts its boxes: columns of a label and its box (radiator rows end with "片"),
+// filled row by row. The seamless pipe page has six rows of four, so its rows are packed.
+struct PageGrid {
+    int columns;
+    double column_step, row_step, label_width, box_width;
+};
+constexpr PageGrid kPageGrids[] = {
+    {3, 96, 19, 46, 40}, {4, 70, 15.5, 28, 36}, {2, 144, 19, 76, 40}};
+constexpr double kPageTop = 4, kPageLeft = 6, kBoxHeight = 15, kGap = 2;
+
 void AddPage(host::ui::FormSpec& spec, int page) {
     const std::string name = kPageNames[page];
+    const PageGrid& grid = kPageGrids[page];
     spec.controls.push_back(
         detail::Control(ControlKind::Page, name, kPageCaptions[page], "MultiPage1"));
+    int slot = 0;
     for (const PaintingSize& size : PaintingSizes(static_cast<PaintingPage>(page))) {
         const std::string number(size.box.substr(std::string_view("TextBox").size()));
-        spec.controls.push_back(detail::LabelSpec("Label" + number, size.label, name));
-        spec.controls.push_back(detail::TextBoxSpec(size.box, name));
-        if (page == 2) spec.controls.push_back(detail::LabelSpec("Unit" + number, "片", name));
+        const double left = kPageLeft + grid.column_step * (slot % grid.columns);
+        const double top = kPageTop + grid.row_step * (slot / grid.columns);
+        const double box_left = left + grid.label_width + kGap;
+        ++slot;
+        spec.controls.push_back(detail::LabelSpec("Label" + number, size.label, name)
+                                    .at(left, top + 2, grid.label_width, 12));
+        spec.controls.push_back(
+            detail::TextBoxSpec(size.box, name).at(box_left, top, grid.box_width, kBoxHeight));
+        if (page == 2) {
+            spec.controls.push_back(detail::LabelSpec("Unit" + number, "片", name)
+                                        .at(box_left + grid.box_width + 4, top + 2, 14, 12));
+        }
     }
+    // Above the thickness box, which lies just below the pages' lower right corner.
     if (page != 2) {
         spec.controls.push_back(
-            detail::LabelSpec("LabelThickness" + std::to_string(page + 1), "保温厚度mm", name));
+            detail::LabelSpec("LabelThickness" + std::to_string(page + 1), "保温厚度mm", name)
+                .at(216, 82, 66, 12));
     }
 }
 
+// The pages on top; below them the two option frames on the left, and on the right the
+// thickness box under the pages' thickness label and the buttons.
 host::ui::FormSpec PaintingFormSpec() {
     host::ui::FormSpec spec;
     spec.name = std::string(kPaintingCalculatorForm);
     spec.caption = "《Quvero》绝热、刷油工程量计算";
+    spec.help_topic = kPaintingCalculatorHelpTopic;
     spec.width = 304;
-    spec.height = 174;
-    spec.controls.push_back(detail::Control(ControlKind::MultiPage, "MultiPage1"));
+    spec.height = 204;
+    spec.controls.push_back(
+        detail::Control(ControlKind::MultiPage, "MultiPage1").at(6, 6, 292, 120));
     for (int page = 0; page < 3; ++page) AddPage(spec, page);
-    spec.controls.push_back(detail::Control(ControlKind::Frame, "Frame1", "结果位置"));
-    spec.controls.push_back(detail::OptionSpec("OptionButton1", "最后行", "Frame1", true));
-    spec.controls.push_back(detail::OptionSpec("当前光标行", "插入光标行", "Frame1"));
-    spec.controls.push_back(detail::Control(ControlKind::Frame, "Frame2"));
-    spec.controls.push_back(detail::OptionSpec("面积", "外表面积", "Frame2", true));
-    spec.controls.push_back(detail::OptionSpec("保温", "保温体积", "Frame2"));
-    spec.controls.push_back(detail::OptionSpec("保护层", "保护层", "Frame2"));
+    spec.controls.push_back(
+        detail::Control(ControlKind::Frame, "Frame1", "结果位置").at(6, 130, 168, 32));
+    spec.controls.push_back(
+        detail::OptionSpec("OptionButton1", "最后行", "Frame1", true).at(6, 12, 50, 15));
+    spec.controls.push_back(
+        detail::OptionSpec("当前光标行", "插入光标行", "Frame1").at(60, 12, 70, 15));
+    spec.controls.push_back(detail::Control(ControlKind::Frame, "Frame2").at(6, 166, 168, 32));
+    spec.controls.push_back(
+        detail::OptionSpec("面积", "外表面积", "Frame2", true).at(6, 10, 54, 15));
+    spec.controls.push_back(detail::OptionSpec("保温", "保温体积", "Frame2").at(62, 10, 54, 15));
+    spec.controls.push_back(detail::OptionSpec("保护层", "保护层", "Frame2").at(118, 10, 46, 15));
     host::ui::ControlSpec thickness = detail::Control(ControlKind::ComboBox, kThicknessBox);
     thickness.text = std::string(kInitialThickness);
-    spec.controls.push_back(thickness);
-    spec.controls.push_back(detail::ButtonSpec("计算", "计算"));
-    spec.controls.push_back(detail::ButtonSpec("取消", "取消"));
-    spec.controls.push_back(detail::ButtonSpec("帮助", "帮助"));
+    spec.controls.push_back(thickness.at(224, 130, 74, 18));
+    spec.controls.push_back(detail::ButtonSpec("计算", "计算").at(180, 174, 36, 24));
+    spec.controls.push_back(detail::ButtonSpec("取消", "取消").at(221, 174, 36, 24));
+    spec.controls.push_back(detail::ButtonSpec("帮助", "帮助").at(262, 174, 36, 24));
     return spec;
 }
 

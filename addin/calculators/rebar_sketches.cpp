@@ -18,19 +18,22 @@ using host::ui::ControlType;
 using host::ui::Event;
 using host::ui::Form;
 
+// The prompt over the sketch list and the two buttons at the bottom right.
 host::ui::FormSpec DeleteFormSpec() {
     host::ui::FormSpec spec;
     spec.name = std::string(kSketchDeleteForm);
     spec.caption = "钢筋抽样工具";
+    spec.help_topic = kSketchDeleteHelpTopic;
     spec.width = 250;
-    spec.height = 90;
-    spec.controls.push_back(detail::LabelSpec("Label1", "请选择要删除草图的名称"));
+    spec.height = 82;
+    spec.controls.push_back(
+        detail::LabelSpec("Label1", "请选择要删除草图的名称").at(6, 6, 238, 12));
     host::ui::ControlSpec list = detail::Control(host::ui::ControlKind::ComboBox, "ComboBox1");
     list.text = std::string(kSketchPrompt);
     list.list_rows = 12;
-    spec.controls.push_back(list);
-    spec.controls.push_back(detail::ButtonSpec("Command1", "删除所选草图"));
-    spec.controls.push_back(detail::ButtonSpec("Command2", "退   出"));
+    spec.controls.push_back(list.at(6, 22, 238, 18));
+    spec.controls.push_back(detail::ButtonSpec("Command1", "删除所选草图").at(94, 52, 84, 24));
+    spec.controls.push_back(detail::ButtonSpec("Command2", "退   出").at(184, 52, 60, 24));
     return spec;
 }
 

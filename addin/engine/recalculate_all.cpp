@@ -23,7 +23,7 @@ host::ui::FormSpec ProgressFormSpec() {
     spec.name = std::string(kProgressFormName);
     spec.caption = std::string(kProgressCaption);
     spec.width = 300;
-    spec.height = 90;
+    spec.height = 54;
     host::ui::ControlSpec bar;
     bar.name = std::string(kProgressBar);
     bar.kind = host::ui::ControlKind::ProgressBar;
@@ -32,7 +32,8 @@ host::ui::FormSpec ProgressFormSpec() {
     label.kind = host::ui::ControlKind::Label;
     label.caption = std::string(kProgressInitialText);
     label.font_name = std::string(kRowFontName);
-    spec.controls = {bar, label};
+    // The row being computed above the bar, both across the window.
+    spec.controls = {bar.at(6, 28, 288, 18), label.at(6, 8, 288, 14)};
     return spec;
 }
 

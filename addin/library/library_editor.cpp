@@ -38,23 +38,29 @@ ControlSpec Control(std::string name, ControlKind kind, std::string caption = {}
     return spec;
 }
 
+// The entry list on the left; on the right the category frame (two columns of five), the
+// name and unit boxes, the insert check box and the edit buttons; the instruction and the
+// OK and help buttons along the bottom.
 host::ui::FormSpec EditorFormSpec() {
     host::ui::FormSpec form;
     form.name = std::string(userform15::kFormName);
     form.caption = "《Quvero》项目名称、标注内容编辑";
+    form.help_topic = userform15::kHelpTopic;
     form.width = 360;
-    form.height = 330;
+    form.height = 270;
     ControlSpec list = Control("ListBox1", ControlKind::ListBox);
     list.column_count = 2;
     list.column_widths = "145;1";
-    form.controls = {list, Control("Frame1", ControlKind::Frame)};
+    form.controls = {list.at(6, 6, 168, 222),
+                     Control("Frame1", ControlKind::Frame).at(180, 6, 174, 96)};
     for (int category = 1; category <= 10; ++category) {
         ControlSpec option = Control(OptionName(category), ControlKind::OptionButton,
                                      std::string(kCategoryCaptions[category - 1]));
         option.parent = "Frame1";
         if (category == 7) option.fore_color = kRed;
         if (category == 10) option.fore_color = kBlue;
-        form.controls.push_back(option);
+        const int row = (category - 1) % 5, column = (category - 1) / 5;
+        form.controls.push_back(option.at(12 + 84 * column, 6 + 17 * row, 66, 15));
     }
     ControlSpec unit = Control("TextBox2", ControlKind::TextBox);
     unit.max_length = 5;
@@ -66,12 +72,15 @@ host::ui::FormSpec EditorFormSpec() {
     ControlSpec remove = Control("删除", ControlKind::CommandButton, "删除");
     remove.enabled = false;
     for (ControlSpec spec :
-         {Control("Label1", ControlKind::Label, "名　　称"),
-          Control("TextBox1", ControlKind::TextBox), Control("Label2", ControlKind::Label, "单位"),
-          unit, hint, Control("插入当前位置", ControlKind::CheckBox, "插入当前位置"),
-          Control("添加", ControlKind::CommandButton, "添加"), change, remove,
-          Control("CommandButton1", ControlKind::CommandButton, "确定"),
-          Control("帮助", ControlKind::CommandButton, "帮助")}) {
+         {Control("Label1", ControlKind::Label, "名　　称").at(180, 113, 42, 12),
+          Control("TextBox1", ControlKind::TextBox).at(224, 110, 130, 18),
+          Control("Label2", ControlKind::Label, "单位").at(180, 137, 42, 12),
+          unit.at(224, 134, 60, 18), hint.at(6, 240, 210, 24),
+          Control("插入当前位置", ControlKind::CheckBox, "插入当前位置").at(180, 160, 120, 18),
+          Control("添加", ControlKind::CommandButton, "添加").at(180, 186, 54, 24),
+          change.at(240, 186, 54, 24), remove.at(300, 186, 54, 24),
+          Control("CommandButton1", ControlKind::CommandButton, "确定").at(234, 240, 54, 24),
+          Control("帮助", ControlKind::CommandButton, "帮助").at(300, 240, 54, 24)}) {
         form.controls.push_back(std::move(spec));
     }
     return form;

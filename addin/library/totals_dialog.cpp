@@ -51,43 +51,48 @@ ControlSpec Spin(std::string name) {
     return spec;
 }
 
+// Four rows of labelled boxes (search text, total name, units, row range), a row of the mode
+// check boxes, the mark row and the buttons at the bottom right. Labels stand 3 points lower
+// than their boxes so their text lines up with the boxes' text.
 host::ui::FormSpec TotalsFormSpec() {
     host::ui::FormSpec form;
     form.name = std::string(UserForm11::kFormName);
     form.caption = "《Quvero》项目自动汇总";
+    form.help_topic = UserForm11::kHelpTopic;
     form.width = 330;
-    form.height = 250;
+    form.height = 192;
     ControlSpec total_word = Box("TextBox1", ControlKind::ComboBox, "小计", true);
     total_word.max_length = 2;
     total_word.list_rows = 5;
     ControlSpec mark = Box("加标记", ControlKind::ComboBox, "", false);
     mark.tooltip = "要删除标记请点左边复选框";
     form.controls = {
-        Control("Label1", ControlKind::Label, "查找内容", false),
-        Box("查找内容", ControlKind::ComboBox, "", false),
-        Control("Label2", ControlKind::Label, "合计名称", false),
-        Box("合计名称", ControlKind::TextBox, "", false),
-        total_word,
-        Check("名称同", "名称同内容", true, false, "合计名称=查找名称+右框内容"),
-        Check("全自动合", "全自动合计", true, true),
-        Control("Label3", ControlKind::Label, "分项单位", false),
-        Box("分项单位", ControlKind::ComboBox, "", false),
-        Control("Label4", ControlKind::Label, " 合项单位", false),
-        Box("合项单位", ControlKind::ComboBox, "m", false),
-        Check("光标行", "插入光标行", false, true, "将合计项写于光标行"),
-        Control("Label5", ControlKind::Label, "起 始 行"),
-        Box("开始行", ControlKind::TextBox, "", true),
-        Spin("开始行1"),
-        Control("Label9", ControlKind::Label, "结 束 行"),
-        Box("结束行", ControlKind::TextBox, "0", true),
-        Spin("结束行1"),
-        Check("删", "删除“√”", false, true, "选中此选项可删除指定项前的“√”"),
-        Check("对", "插入“√”", true, false, "选中此选项可在指定项前加入“√”"),
-        mark,
-        Check("删标记", "后加标记", true, false, "点我删除标记"),
-        Control("合计", ControlKind::CommandButton, "计算"),
-        Control("CommandButton1", ControlKind::CommandButton, "取消"),
-        Control("帮助", ControlKind::CommandButton, "帮助"),
+        Control("Label1", ControlKind::Label, "查找内容", false).at(6, 9, 48, 12),
+        Box("查找内容", ControlKind::ComboBox, "", false).at(58, 6, 266, 18),
+        Control("Label2", ControlKind::Label, "合计名称", false).at(6, 33, 48, 12),
+        Box("合计名称", ControlKind::TextBox, "", false).at(58, 30, 130, 18),
+        total_word.at(192, 30, 48, 18),
+        Check("名称同", "名称同内容", true, false, "合计名称=查找名称+右框内容")
+            .at(246, 30, 78, 18),
+        Control("Label3", ControlKind::Label, "分项单位", false).at(6, 57, 48, 12),
+        Box("分项单位", ControlKind::ComboBox, "", false).at(58, 54, 64, 18),
+        Control("Label4", ControlKind::Label, " 合项单位", false).at(132, 57, 54, 12),
+        Box("合项单位", ControlKind::ComboBox, "m", false).at(192, 54, 64, 18),
+        Control("Label5", ControlKind::Label, "起 始 行").at(6, 81, 48, 12),
+        Box("开始行", ControlKind::TextBox, "", true).at(58, 78, 50, 18),
+        Spin("开始行1").at(108, 78, 14, 18),
+        Control("Label9", ControlKind::Label, "结 束 行").at(132, 81, 54, 12),
+        Box("结束行", ControlKind::TextBox, "0", true).at(192, 78, 50, 18),
+        Spin("结束行1").at(242, 78, 14, 18),
+        Check("全自动合", "全自动合计", true, true).at(6, 106, 84, 18),
+        Check("光标行", "插入光标行", false, true, "将合计项写于光标行").at(94, 106, 84, 18),
+        Check("删", "删除“√”", false, true, "选中此选项可删除指定项前的“√”").at(182, 106, 68, 18),
+        Check("对", "插入“√”", true, false, "选中此选项可在指定项前加入“√”").at(254, 106, 70, 18),
+        Check("删标记", "后加标记", true, false, "点我删除标记").at(6, 130, 84, 18),
+        mark.at(94, 130, 64, 18),
+        Control("合计", ControlKind::CommandButton, "计算").at(132, 162, 60, 24),
+        Control("CommandButton1", ControlKind::CommandButton, "取消").at(198, 162, 60, 24),
+        Control("帮助", ControlKind::CommandButton, "帮助").at(264, 162, 60, 24),
     };
     return form;
 }

@@ -28,40 +28,55 @@ constexpr std::string_view kNotCustom = "些模板非自定义模板，不能删
 constexpr std::string_view kDeleteQuestion = "确定要删除此模板文件吗？";
 constexpr std::string_view kHelpFile = "帮助.chm";
 
+// The template list on the left; on the right the choice frame, the check boxes, the
+// organisation name and the template buttons; OK, cancel and help along the bottom.
 host::ui::FormSpec UserForm12Spec() {
     host::ui::FormSpec spec{.name = std::string(kNewProjectForm),
                             .caption = "《Quvero》新建工程",
                             .width = 330,
-                            .height = 260};
-    const auto add = [&](ControlSpec c) { spec.controls.push_back(std::move(c)); };
-    add({.name = "Label2", .kind = ControlKind::Label, .caption = "新建工程名称："});
+                            .height = 228,
+                            .help_topic = kNewProjectHelpTopic};
+    const auto add = [&](ControlSpec c, double left, double top, double width, double height) {
+        spec.controls.push_back(std::move(c.at(left, top, width, height)));
+    };
+    add({.name = "Label2", .kind = ControlKind::Label, .caption = "新建工程名称："}, 6, 6, 170, 12);
     add({.name = "ListBox1",
          .kind = ControlKind::ListBox,
          .tooltip = "双击即可添加此表格",
          .column_count = 4,
-         .column_widths = "110;1;1"});
-    add({.name = "Frame1", .kind = ControlKind::Frame, .caption = "请选择"});
+         .column_widths = "110;1;1"},
+        6, 20, 170, 170);
+    add({.name = "Frame1", .kind = ControlKind::Frame, .caption = "请选择"}, 184, 14, 140, 52);
     add({.name = "OptionButton1",
          .kind = ControlKind::OptionButton,
          .parent = "Frame1",
          .caption = "新建一个工程(工作薄)",
-         .checked = true});
+         .checked = true},
+        8, 14, 126, 15);
     add({.name = "OptionButton2",
          .kind = ControlKind::OptionButton,
          .parent = "Frame1",
-         .caption = "插入一个工程(工作表)"});
-    add({.name = "空白工程", .kind = ControlKind::CheckBox, .caption = "空白工程"});
+         .caption = "插入一个工程(工作表)"},
+        8, 32, 126, 15);
+    add({.name = "空白工程", .kind = ControlKind::CheckBox, .caption = "空白工程"}, 184, 72, 140,
+        18);
     add({.name = "设置单位",
          .kind = ControlKind::CheckBox,
          .caption = "更改编制单位",
-         .enabled = false});
-    add({.name = "Label1", .kind = ControlKind::Label, .caption = "编制单位名称："});
-    add({.name = "单位名称", .kind = ControlKind::TextBox});
-    add({.name = "CommandButton1", .kind = ControlKind::CommandButton, .caption = "确 定"});
-    add({.name = "CommandButton2", .kind = ControlKind::CommandButton, .caption = "取 消"});
-    add({.name = "帮助", .kind = ControlKind::CommandButton, .caption = "帮助"});
-    add({.name = "CommandButton3", .kind = ControlKind::CommandButton, .caption = "添加模板"});
-    add({.name = "CommandButton4", .kind = ControlKind::CommandButton, .caption = "删除模板"});
+         .enabled = false},
+        184, 92, 140, 18);
+    add({.name = "Label1", .kind = ControlKind::Label, .caption = "编制单位名称："}, 184, 118, 140,
+        12);
+    add({.name = "单位名称", .kind = ControlKind::TextBox}, 184, 132, 140, 18);
+    add({.name = "CommandButton1", .kind = ControlKind::CommandButton, .caption = "确 定"}, 132,
+        198, 60, 24);
+    add({.name = "CommandButton2", .kind = ControlKind::CommandButton, .caption = "取 消"}, 198,
+        198, 60, 24);
+    add({.name = "帮助", .kind = ControlKind::CommandButton, .caption = "帮助"}, 264, 198, 60, 24);
+    add({.name = "CommandButton3", .kind = ControlKind::CommandButton, .caption = "添加模板"}, 184,
+        166, 67, 24);
+    add({.name = "CommandButton4", .kind = ControlKind::CommandButton, .caption = "删除模板"}, 257,
+        166, 67, 24);
     return spec;
 }
 

@@ -8,6 +8,7 @@ namespace calcbridge {
 namespace {
 
 constexpr std::string_view kPaletteForm = "特殊符号";
+constexpr int kSymbolsHelpTopic = 160;
 
 // Twelve lines of the characters estimators write in item names, remarks and formulas that a
 // keyboard does not offer: circled numbers, arithmetic and comparison signs, Greek letters
@@ -32,8 +33,9 @@ host::ui::Form& PaletteForm(Connect& addin) {
     host::ui::FormSpec spec;
     spec.name = std::string(kPaletteForm);
     spec.caption = "《Quvero》建筑特殊符号";
+    spec.help_topic = kSymbolsHelpTopic;
     spec.width = 300;
-    spec.height = 260;
+    spec.height = 250;
     host::ui::ControlSpec text;
     text.name = "Text1";
     text.kind = host::ui::ControlKind::TextBox;
@@ -43,7 +45,8 @@ host::ui::Form& PaletteForm(Connect& addin) {
     label.name = "Label1";
     label.kind = host::ui::ControlKind::Label;
     label.caption = "复制一个插入表格即可";
-    spec.controls = {text, label};
+    // Twelve lines of the characters above the hint how to use them.
+    spec.controls = {text.at(6, 6, 288, 220), label.at(6, 232, 288, 12)};
     return addin.Ui->add_form(std::move(spec));
 }
 

@@ -76,15 +76,28 @@ struct ControlSpec {
     double top = 0;
     double width = 0;
     double height = 0;
+
+    // Places the control in its parent: Button("OK").at(6, 150, 60, 24).
+    ControlSpec& at(double l, double t, double w, double h) {
+        left = l;
+        top = t;
+        width = w;
+        height = h;
+        return *this;
+    }
 };
 
-// A dialog's client area in points.
+// A dialog's client area in points. Children of a frame are placed from the frame's top left
+// (a captioned frame draws its caption in the top 10 points); children of a page from the top
+// left of the page's client area, below the multipage's tab strip.
 struct FormSpec {
     std::string name{};
     std::string caption{};
     double width = 240;
     double height = 180;
     std::vector<ControlSpec> controls{};
+    // The help topic F1 opens in this dialog (0: the help file's start page).
+    int help_topic = 0;
 };
 
 class Control;
@@ -104,6 +117,11 @@ class Control : public std::enable_shared_from_this<Control> {
     ControlKind kind() const { return spec_.kind; }
     const std::string& parent() const { return spec_.parent; }
     Form& form() const { return *form_; }
+    // Place and size in points within the parent, as declared.
+    double left() const { return spec_.left; }
+    double top() const { return spec_.top; }
+    double width() const { return spec_.width; }
+    double height() const { return spec_.height; }
 
     const std::string& caption() const { return spec_.caption; }
     void set_caption(std::string caption);
@@ -191,6 +209,7 @@ class Form {
     Form& operator=(const Form&) = delete;
 
     const std::string& name() const { return spec_.name; }
+    int help_topic() const { return spec_.help_topic; }
 
     // The named control; loads the form first. An unknown name raises error 9.
     Control& operator[](std::string_view name) { return control(name); }
