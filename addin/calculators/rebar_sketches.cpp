@@ -49,7 +49,7 @@ Worksheet& RebarSketches::library() const {
     return *sheet;
 }
 
-void RebarSketches::show_error_report(std::exception_ptr failure) {
+void RebarSketches::ShowErrorReport(std::exception_ptr failure) {
     ui_.message_box(FailureText(failure, kSketchErrorAdvice));
 }
 
@@ -74,7 +74,7 @@ void RebarSketches::InsertSketch(const std::string& name) {
         const Range remark = sheet->cells(cell.row(), col::n);
         if (remark.value().is_empty()) remark.set_value(Value(name));
     } catch (...) {
-        show_error_report(std::current_exception());
+        ShowErrorReport(std::current_exception());
     }
 }
 
@@ -88,7 +88,7 @@ void RebarSketches::ClearRowShapes(Worksheet& sheet, const Range& cell) {
             if (shape.top > top && shape.top + shape.height < bottom) sheet.delete_shape(i);
         }
     } catch (...) {
-        show_error_report(std::current_exception());
+        ShowErrorReport(std::current_exception());
     }
 }
 
@@ -154,7 +154,7 @@ void RebarSketches::Command1_Click() {
         RebuildSketchMenu(1);
         dialog["ComboBox1"].set_text(std::string(kSketchPrompt));
     } catch (...) {
-        show_error_report(std::current_exception());
+        ShowErrorReport(std::current_exception());
     }
 }
 

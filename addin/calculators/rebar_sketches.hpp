@@ -52,7 +52,7 @@ class RebarSketches {
 
   private:
     Worksheet& library() const;
-    void show_error_report(std::exception_ptr failure);
+    void ShowErrorReport(std::exception_ptr failure);
     void Command1_Click();
 
     Application& app_;

@@ -6,6 +6,7 @@
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 #include "host/text/conversion.hpp"
 #include "host/text/format.hpp"
 #include "host/text/number_text.hpp"
@@ -66,16 +67,15 @@ void Engine::UpdateGroupSummary(Worksheet& sheet, const Range& target, std::stri
     if (marker == kSubtotalMarker) UpdateGroupSummary(sheet, target, kTotalMarker);
 }
 
-void Engine::clear_former_summary(Worksheet& sheet, std::int32_t row) {
+void Engine::ClearFormerSummary(Worksheet& sheet, std::int32_t row) {
     const std::string marker = detail::CellText(sheet, row, col::a);
     if (marker == kSubtotalMarker || marker == kTotalMarker) return;
     const std::string caption = detail::CellText(sheet, row, col::c);
     if (caption != kSubtotalCaption && caption != kTotalCaption) return;
     if (!IsGroupRangeText(detail::CellText(sheet, row, col::g))) return;
     // Caption and range together are the summary's own writing: an item is never both.
-    set_events(false);
+    EventsOff events(app_);
     for (int column : {col::c, col::f, col::g}) sheet.cells(row, column).set_value(Value());
-    set_events(true);
 }
 
 void Engine::WriteGroupSummary(Worksheet& sheet, const Range& /*target*/, std::int32_t header,
@@ -191,7 +191,7 @@ void Engine::ComputeRebarRow(std::int32_t row) {
     }
 }
 
-void Engine::insert_marker_row(std::string_view marker) {
+void Engine::InsertMarkerRow(std::string_view marker) {
     if (state_.SheetKind != kKindCivil && state_.SheetKind != kKindRebar) return;
     auto active = app_.active_cell();
     if (!active) return;
@@ -202,8 +202,8 @@ void Engine::insert_marker_row(std::string_view marker) {
     sheet.cells(row, col::a).set_value(Value(std::string(marker)));
 }
 
-void Engine::InsertSubtotalRow() { insert_marker_row(kSubtotalMarker); }
+void Engine::InsertSubtotalRow() { InsertMarkerRow(kSubtotalMarker); }
 
-void Engine::InsertTotalRow() { insert_marker_row(kTotalMarker); }
+void Engine::InsertTotalRow() { InsertMarkerRow(kTotalMarker); }
 
 }  // namespace calcbridge

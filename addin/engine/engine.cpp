@@ -10,33 +10,29 @@ Engine::Engine(Application& app, UiServices& ui) : app_(app), ui_(ui) {}
 
 Engine::~Engine() = default;
 
-Worksheet& Engine::current_sheet() const {
+Worksheet& Engine::RequireCurrentSheet() const {
     if (state_.CurrentSheet == nullptr)
         throw EngineError(91, "Object variable or With block variable not set");
     return *state_.CurrentSheet;
 }
 
-void Engine::set_events(bool on) { app_.set_enable_events(on); }
-
-void Engine::set_screen_updating(bool on) { app_.set_screen_updating(on); }
-
-void Engine::show_information(const std::string& text) {
+void Engine::ShowInformation(const std::string& text) {
     ui_.message_box(text, host::ui::Buttons::OK, host::ui::Icon::Information);
 }
 
-bool Engine::dialog_visible(std::string_view form_name) const {
+bool Engine::DialogVisible(std::string_view form_name) const {
     // Dialogs of other parts of the add-in are declared by them; one not declared is hidden.
     host::ui::Form* form = ui_.find_form(form_name);
     return form != nullptr && form->visible();
 }
 
-void Engine::push_compute_row() {
+void Engine::PushComputeRow() {
     // The row stack has room for 100 rows; a 101st nested computation is out of range.
     if (state_.ComputeDepth >= kComputeStackSize) throw subscript_out_of_range();
     state_.ComputeRowStack[static_cast<std::size_t>(state_.ComputeDepth)] = state_.CurrentRow;
     ++state_.ComputeDepth;
 }
 
-void Engine::pop_compute_row() { --state_.ComputeDepth; }
+void Engine::PopComputeRow() { --state_.ComputeDepth; }
 
 }  // namespace calcbridge

@@ -35,6 +35,18 @@ struct ResolvedFormula {
     std::vector<Annotation> annotations;
 };
 
+// ComputeRow's modes.
+enum ComputeMode : std::int32_t {
+    kComputeForEdit = 1,          // an edit: summaries, totals and variables follow the row
+    kComputeInRecalculation = 2,  // one row of RecalculateAll: the row alone, nothing passed on
+};
+
+// RecalculateAll's modes.
+enum RecalculateMode : std::int32_t {
+    kRecalculateAndReport = 1,  // the toolbar command: a message says what was done
+    kRecalculateSilently = 2,   // before the totals dialog, after a new project, the command line
+};
+
 class Engine {
   public:
     // The host and its UI services outlive the engine.
@@ -96,28 +108,29 @@ class Engine {
 
   private:
     // Helpers shared by the topic files.
-    Worksheet& current_sheet() const;
-    void set_events(bool on);
-    void set_screen_updating(bool on);
-    void show_information(const std::string& text);
-    bool dialog_visible(std::string_view form_name) const;
-    void push_compute_row();
-    void pop_compute_row();
-    void insert_marker_row(std::string_view marker);
+    Worksheet& RequireCurrentSheet() const;
+    void ShowInformation(const std::string& text);
+    bool DialogVisible(std::string_view form_name) const;
+    void PushComputeRow();
+    void PopComputeRow();
+    void InsertMarkerRow(std::string_view marker);
     struct SumTextOfList;
-    SumTextOfList sum_text_of_list(Worksheet& sheet, std::string_view list);
-    std::optional<Range> find_component(Worksheet& sheet, const std::string& reference);
-    void annotate_sum_text(const Range& formula_cell, const SumTextOfList& sum);
-    void summarise_group_at(std::int32_t header_row, std::string_view marker);
+    SumTextOfList SumTextOfComponents(Worksheet& sheet, std::string_view list);
+    std::optional<Range> FindComponent(Worksheet& sheet, const std::string& reference);
+    void AnnotateSumText(const Range& formula_cell, const SumTextOfList& sum);
+    void SummariseGroupAt(std::int32_t header_row, std::string_view marker);
+    void RecalculateActiveSheet();
+    void RecalculateRows(Worksheet& sheet, std::int32_t last, host::ui::Form& progress);
+    void ReportRecalculationFailure();
     // A row whose marker was taken away loses the caption, summary and range it wrote.
-    void clear_former_summary(Worksheet& sheet, std::int32_t row);
+    void ClearFormerSummary(Worksheet& sheet, std::int32_t row);
     // EvaluateRowFormula without its failure: returns false when column e now shows an error
     // value, so that the row's computation can finish what the new quantity calls for first.
-    bool evaluate_quantity();
+    bool EvaluateQuantity();
     // The scan behind ResolveFormulaText; `resolved` holds what was resolved so far when a
     // bracket makes it fail.
-    void resolve_formula_into(const std::string& text, Worksheet& sheet, std::int32_t row,
-                              ResolvedFormula& resolved);
+    void ResolveFormulaInto(const std::string& text, Worksheet& sheet, std::int32_t row,
+                            ResolvedFormula& resolved);
 
     Application& app_;
     UiServices& ui_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "addin/engine/detail/cells.hpp"
+#include "addin/engine/switches.hpp"
 
 namespace calcbridge {
 
@@ -35,9 +36,7 @@ void EventClassModule::BindDeleteCommands(host::ui::CommandBarControl& cell_dele
 }
 
 void EventClassModule::BindDeleteCommand(int field, host::ui::CommandBarControl& control) {
-    auto handler = [this](host::ui::CommandBarControl&, bool& cancel) {
-        run_delete_command(cancel);
-    };
+    auto handler = [this](host::ui::CommandBarControl&, bool& cancel) { RunDeleteCommand(cancel); };
     if (field == 10) cbbButton10_ = control.on_click(handler);
     if (field == 11) cbbButton11_ = control.on_click(handler);
     if (field == 12) cbbButton12_ = control.on_click(handler);
@@ -79,10 +78,8 @@ void EventClassModule::App_SheetBeforeDoubleClick(Worksheet& Sh, const Range& Ta
         Target.font().set_color_index(colour::automatic);  // clears the failure mark
     }
     if (kind == kKindRebar && Target.column() == col::i && row > kHeaderRow) {
-        Application& app = engine_.application();
-        app.set_enable_events(false);
+        EventsOff events(engine_.application());
         Target.set_value(Value(StripCountResult(detail::ValueText(Target.value()))));
-        app.set_enable_events(true);
     }
 }
 
@@ -97,7 +94,7 @@ void EventClassModule::App_SheetSelectionChange(Worksheet& /*Sh*/, const Range& 
     }
 }
 
-void EventClassModule::refresh_window(Worksheet& sheet) {
+void EventClassModule::RefreshWindow(Worksheet& sheet) {
     if (RefreshWindowForSheet) {
         RefreshWindowForSheet(sheet);
     } else {
@@ -107,10 +104,10 @@ void EventClassModule::refresh_window(Worksheet& sheet) {
     engine_.SetUpQuantitySheet(sheet);
 }
 
-void EventClassModule::App_SheetActivate(Worksheet& Sh) { refresh_window(Sh); }
+void EventClassModule::App_SheetActivate(Worksheet& Sh) { RefreshWindow(Sh); }
 
 void EventClassModule::App_WorkbookActivate(Workbook& Wb) {
-    if (Worksheet* sheet = Wb.active_sheet()) refresh_window(*sheet);
+    if (Worksheet* sheet = Wb.active_sheet()) RefreshWindow(*sheet);
 }
 
 void EventClassModule::app_WorkbookOpen(Workbook& Wb) {
@@ -126,18 +123,18 @@ void EventClassModule::App_WorkbookBeforeClose(Workbook& /*Wb*/, bool& /*Cancel*
     if (DisableSheetCommands) DisableSheetCommands();
 }
 
-void EventClassModule::run_delete_command(bool& cancel_default) {
+void EventClassModule::RunDeleteCommand(bool& cancel_default) {
     if (DeleteSelectedRows) cancel_default = DeleteSelectedRows();
 }
 
 void EventClassModule::cbbButton10_Click(host::ui::CommandBarControl&, bool& CancelDefault) {
-    run_delete_command(CancelDefault);
+    RunDeleteCommand(CancelDefault);
 }
 void EventClassModule::cbbButton11_Click(host::ui::CommandBarControl&, bool& CancelDefault) {
-    run_delete_command(CancelDefault);
+    RunDeleteCommand(CancelDefault);
 }
 void EventClassModule::cbbButton12_Click(host::ui::CommandBarControl&, bool& CancelDefault) {
-    run_delete_command(CancelDefault);
+    RunDeleteCommand(CancelDefault);
 }
 
 void EventClassModule::sheet_change(Worksheet& sheet, const Range& target) {

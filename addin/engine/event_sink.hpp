@@ -69,8 +69,8 @@ class EventClassModule : public host::model::AppEvents {
     void workbook_before_close(Workbook& workbook, bool& cancel) override;
 
   private:
-    void refresh_window(Worksheet& sheet);
-    void run_delete_command(bool& cancel_default);
+    void RefreshWindow(Worksheet& sheet);
+    void RunDeleteCommand(bool& cancel_default);
 
     Engine& engine_;
     bool bound_ = false;

@@ -61,8 +61,8 @@ std::size_t ReferenceOffsetEnd(const std::u16string& units, std::size_t open) {
 
 }  // namespace
 
-void Engine::resolve_formula_into(const std::string& text, Worksheet& sheet, std::int32_t row,
-                                  ResolvedFormula& resolved) {
+void Engine::ResolveFormulaInto(const std::string& text, Worksheet& sheet, std::int32_t row,
+                                ResolvedFormula& resolved) {
     resolved = {text, {}};
     const std::u16string units = host::text::utf8_to_utf16(text);
     int open_square = 0, open_angle = 0;
@@ -93,12 +93,12 @@ void Engine::resolve_formula_into(const std::string& text, Worksheet& sheet, std
                 Value(reference), std::nullopt,
                 detail::FindOptions(host::model::LookIn::Values, host::model::LookAt::Whole, true));
             if (!defining) {
-                show_information(std::string(kVariableNotFoundBefore) + reference +
-                                 std::string(kVariableNotFoundAfter));
+                ShowInformation(std::string(kVariableNotFoundBefore) + reference +
+                                std::string(kVariableNotFoundAfter));
                 continue;
             }
             if (defining->row() >= row) {
-                show_information(std::string(kReferenceNotAbove));
+                ShowInformation(std::string(kReferenceNotAbove));
                 return;
             }
             std::string value = detail::CellText(sheet, defining->row(), col::e);
@@ -111,7 +111,7 @@ void Engine::resolve_formula_into(const std::string& text, Worksheet& sheet, std
 ResolvedFormula Engine::ResolveFormulaText(const std::string& text, Worksheet& sheet,
                                            std::int32_t row) {
     ResolvedFormula resolved;
-    resolve_formula_into(text, sheet, row, resolved);
+    ResolveFormulaInto(text, sheet, row, resolved);
     return resolved;
 }
 
@@ -124,7 +124,7 @@ std::string Engine::ResolveFormula(const std::string& text, Worksheet& sheet, st
         }
     };
     try {
-        resolve_formula_into(text, sheet, row, resolved);
+        ResolveFormulaInto(text, sheet, row, resolved);
     } catch (...) {
         // The references resolved before the failing bracket keep their values shown.
         annotate();
@@ -134,8 +134,8 @@ std::string Engine::ResolveFormula(const std::string& text, Worksheet& sheet, st
     return resolved.text;
 }
 
-bool Engine::evaluate_quantity() {
-    Worksheet& sheet = current_sheet();
+bool Engine::EvaluateQuantity() {
+    Worksheet& sheet = RequireCurrentSheet();
     const std::int32_t row = state_.CurrentRow;
     Range quantity = sheet.cells(row, col::e);
     std::string text = detail::CellText(sheet, row, col::f);
@@ -157,7 +157,7 @@ bool Engine::evaluate_quantity() {
 
 void Engine::EvaluateRowFormula() {
     // The row shows the error value, and the caller marks the row as failed.
-    if (!evaluate_quantity()) throw type_mismatch_error();
+    if (!EvaluateQuantity()) throw type_mismatch_error();
 }
 
 }  // namespace calcbridge

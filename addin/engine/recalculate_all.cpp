@@ -4,6 +4,7 @@
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 
 namespace calcbridge {
 
@@ -56,8 +57,8 @@ host::ui::Form& Engine::进度条() {
     return ui_.add_form(ProgressFormSpec());
 }
 
-void Engine::summarise_group_at(std::int32_t header_row, std::string_view marker) {
-    Worksheet& sheet = current_sheet();
+void Engine::SummariseGroupAt(std::int32_t header_row, std::string_view marker) {
+    Worksheet& sheet = RequireCurrentSheet();
     host::ui::Form& progress = 进度条();
     progress[kProgressLabel].set_caption(RowLabel(" 正在汇总第", header_row));
     progress.repaint();
@@ -67,74 +68,83 @@ void Engine::summarise_group_at(std::int32_t header_row, std::string_view marker
 bool Engine::RecalculateAll(std::int32_t mode) {
     state_.TotalsBusy = false;
     try {
-        set_screen_updating(false);
-        set_events(false);
-        state_.ScreenUpdatingState = false;
-        Worksheet* active = app_.active_sheet();
-        if (active == nullptr)
-            throw EngineError(91, "Object variable or With block variable not set");
-        state_.CurrentSheet = active;
-        Worksheet& sheet = *active;
-        sheet.range("a:m").font().set_name(std::string(kRowFontName));
-        const std::int32_t last = LastDataRow(sheet) + 20;
-        host::ui::Form& progress = 进度条();
-        progress.show(false);
-        progress[kProgressBar].set_max(last - 3);
-        std::int32_t prev = 0;
-        // The last "$$" row met, and whether a "$" row summarised its group since: a "$$"
-        // group without one is summarised on its own at its end.
-        std::int32_t total = 0;
-        bool total_done = false;
-        for (std::int32_t r = kFirstDataRow; r <= last; ++r) {
-            state_.CurrentRow = r;
-            state_.CurrentColumn = col::f;
-            progress[kProgressBar].set_value(r - 3);
-            progress[kProgressLabel].set_caption(RowLabel(" 正在计算第", r));
-            progress.repaint();
-            ComputeRow(2);
-            ColourRowByMarks(r);
-            SyncPhoneticsVisibility(r);
-            const std::string marker = detail::CellText(sheet, r, col::a);
-            if (marker == kSubtotalMarker) {
-                if (prev != 0) summarise_group_at(prev, kSubtotalMarker);
-                prev = r;
-                total_done = true;
-            } else if (marker == kTotalMarker) {
-                if (total != 0 && !total_done) summarise_group_at(total, kTotalMarker);
-                total = r;
-                total_done = false;
-            }
-            if (r == last && prev != 0) summarise_group_at(prev, kSubtotalMarker);
-            if (r == last && total != 0 && !total_done) summarise_group_at(total, kTotalMarker);
-        }
-        RestoreSheetFormatting();
-        progress.unload();
-        set_screen_updating(true);
-        set_events(true);
-        state_.ScreenUpdatingState = true;
-        state_.TotalsBusy = false;
-        if (mode == 1) show_information(std::string(kDoneMessage));
-        return true;
+        RecalculateActiveSheet();
     } catch (...) {
-        if (host::ui::Form* form = ui_.find_form(kProgressFormName)) form->unload();
-        set_screen_updating(true);
-        set_events(true);
-        state_.ScreenUpdatingState = true;
-        try {
-            if (state_.CurrentSheet != nullptr) {
-                state_.CurrentSheet->cells(state_.CurrentRow, col::f).select();
-            }
-        } catch (...) {
-        }
-        ui_.message_box(
-            "在<<第" + std::to_string(state_.CurrentRow) + "行>>输入的公式有错，请重新输入。",
-            host::ui::Buttons::OK, host::ui::Icon::Critical);
+        ReportRecalculationFailure();
         return false;
     }
+    state_.TotalsBusy = false;
+    if (mode == kRecalculateAndReport) ShowInformation(std::string(kDoneMessage));
+    return true;
+}
+
+// The batch: screen updating and events off from the first row to the restored formatting,
+// and on again however it ends.
+void Engine::RecalculateActiveSheet() {
+    ScreenUpdatingOff screen(app_, state_);
+    EventsOff events(app_);
+    Worksheet* active = app_.active_sheet();
+    if (active == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    state_.CurrentSheet = active;
+    Worksheet& sheet = *active;
+    sheet.range("a:m").font().set_name(std::string(kRowFontName));
+    const std::int32_t last = LastDataRow(sheet) + 20;
+    host::ui::Form& progress = 进度条();
+    progress.show(false);
+    progress[kProgressBar].set_max(last - 3);
+    RecalculateRows(sheet, last, progress);
+    RestoreSheetFormatting();
+    progress.unload();
+}
+
+// Rows 4 to last, each computed on its own, and the group summaries as their groups end.
+void Engine::RecalculateRows(Worksheet& sheet, std::int32_t last, host::ui::Form& progress) {
+    std::int32_t prev = 0;
+    // The last "$$" row met, and whether a "$" row summarised its group since: a "$$"
+    // group without one is summarised on its own at its end.
+    std::int32_t total = 0;
+    bool total_done = false;
+    for (std::int32_t r = kFirstDataRow; r <= last; ++r) {
+        state_.CurrentRow = r;
+        state_.CurrentColumn = col::f;
+        progress[kProgressBar].set_value(r - 3);
+        progress[kProgressLabel].set_caption(RowLabel(" 正在计算第", r));
+        progress.repaint();
+        ComputeRow(kComputeInRecalculation);
+        ColourRowByMarks(r);
+        SyncPhoneticsVisibility(r);
+        const std::string marker = detail::CellText(sheet, r, col::a);
+        if (marker == kSubtotalMarker) {
+            if (prev != 0) SummariseGroupAt(prev, kSubtotalMarker);
+            prev = r;
+            total_done = true;
+        } else if (marker == kTotalMarker) {
+            if (total != 0 && !total_done) SummariseGroupAt(total, kTotalMarker);
+            total = r;
+            total_done = false;
+        }
+    }
+    if (prev != 0) SummariseGroupAt(prev, kSubtotalMarker);
+    if (total != 0 && !total_done) SummariseGroupAt(total, kTotalMarker);
+}
+
+// Steps of the failure: the progress window gone, the row that failed selected and named.
+// Screen updating and events are on again already: the batch's switches ended with it.
+void Engine::ReportRecalculationFailure() {
+    if (host::ui::Form* form = ui_.find_form(kProgressFormName)) form->unload();
+    try {
+        if (state_.CurrentSheet != nullptr) {
+            state_.CurrentSheet->cells(state_.CurrentRow, col::f).select();
+        }
+    } catch (...) {
+    }
+    ui_.message_box(
+        "在<<第" + std::to_string(state_.CurrentRow) + "行>>输入的公式有错，请重新输入。",
+        host::ui::Buttons::OK, host::ui::Icon::Critical);
 }
 
 void Engine::RestoreSheetFormatting() {
-    Worksheet& sheet = current_sheet();
+    Worksheet& sheet = RequireCurrentSheet();
     sheet.range("f4:f65536").font().set_color_index(colour::automatic);
     // Row 4 holds data except on rebar sheets, where e4 is the count expressions' scratch cell.
     sheet.range(state_.SheetKind == kKindRebar ? "A5:m65536" : "A4:m65536").autofit_rows();

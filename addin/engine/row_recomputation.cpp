@@ -4,6 +4,7 @@
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 
 namespace calcbridge {
 
@@ -26,18 +27,20 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
         std::string variable = detail::CellText(sheet, row, col::o);
         SyncPhoneticsVisibility(row);
         switch (column) {
-            case col::f:
-                set_screen_updating(false);
+            case col::f: {
+                ScreenUpdatingOff screen(app_);
                 detail::RowSpan(sheet, row, col::a, col::o)
                     .font()
                     .set_name(std::string(kRowFontName));
                 target.cells(1, 1).font().set_color_index(colour::automatic);
-                ComputeRow(1);
-                if (state_.ScreenUpdatingState && state_.ComputeDepth == 0)
-                    set_screen_updating(true);
+                ComputeRow(kComputeForEdit);
+                // Only the outermost computation switches the screen on, and only outside a
+                // batch that holds it off.
+                if (!state_.ScreenUpdatingState || state_.ComputeDepth != 0) screen.keep_off();
                 break;
+            }
             case col::a:
-                clear_former_summary(sheet, row);
+                ClearFormerSummary(sheet, row);
                 ColourRowByMarks(row);
                 break;
             case col::g:
@@ -54,11 +57,10 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
             }
             case col::o:
                 if (!variable.empty()) {
-                    set_events(false);
+                    EventsOff events(app_);
                     Range cell = sheet.cells(row, col::o);
                     cell.set_value(Value());
                     cell.set_value(Value(AcceptVariableName(sheet, variable)));
-                    set_events(true);
                 }
                 RefreshVariableList();
                 break;
@@ -67,25 +69,23 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
         }
         const bool rebar = state_.SheetKind == kKindRebar;
         if (rebar && (column == col::d || column == col::h || column == col::i)) {
-            set_events(false);
+            EventsOff events(app_);
             ComputeRebarRow(row);
-            set_events(true);
         }
         if ((rebar || state_.SheetKind == kKindCivil) &&
             (column == col::a || column == col::c || column == col::d || column == col::h ||
              column == col::i)) {
             // Column d is the unit, or the weight per metre of a bar: both show in the line.
-            set_events(false);
+            EventsOff events(app_);
             std::string marker = detail::CellText(sheet, row, col::a) == kTotalMarker
                                      ? std::string(kTotalMarker)
                                      : std::string(kSubtotalMarker);
             UpdateGroupSummary(sheet, target, marker);
-            set_events(true);
         }
     } catch (...) {
         // No message during an edit: the red formula is the signal.
-        set_screen_updating(true);
-        set_events(true);
+        app_.set_screen_updating(true);
+        app_.set_enable_events(true);
         state_.TotalsBusy = false;
         state_.ScreenUpdatingState = true;
         if (state_.CurrentRow > kHeaderRow && state_.CurrentColumn == col::f) {
@@ -100,7 +100,7 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
 }
 
 void Engine::ComputeRow(std::int32_t mode) {
-    Worksheet& sheet = current_sheet();
+    Worksheet& sheet = RequireCurrentSheet();
     const std::int32_t row = state_.CurrentRow;
     if (state_.CurrentColumn == col::f &&
         detail::CellText(sheet, row, col::g).starts_with(kTotalRowRemarkMark) &&
@@ -109,12 +109,14 @@ void Engine::ComputeRow(std::int32_t mode) {
     }
     Range quantity = sheet.cells(row, col::e);
     const Value before = quantity.value();
-    set_events(false);
-    const bool evaluated = evaluate_quantity();
+    EventsOff events(app_);
+    // Within RecalculateAll events stay off until its batch ends.
+    if (mode == kComputeInRecalculation) events.keep_off();
+    const bool evaluated = EvaluateQuantity();
     const bool rebar = state_.SheetKind == kKindRebar;
     if (evaluated) {
         if (rebar) ComputeRebarRow(row);
-        if (mode == 1 && (rebar || state_.SheetKind == kKindCivil)) {
+        if (mode == kComputeForEdit && (rebar || state_.SheetKind == kKindCivil)) {
             UpdateGroupSummary(sheet, sheet.cells(row, col::f), kSubtotalMarker);
         }
     }
@@ -122,25 +124,26 @@ void Engine::ComputeRow(std::int32_t mode) {
     const Value after = quantity.value();
     if (after.is_empty() && !before.is_empty()) {
         sheet.rows(last + 2, last + 2).delete_entire_row();
-    } else if (!after.is_empty() && before.is_empty() && !dialog_visible(kTotalsDialog) &&
-               !dialog_visible(kPaintingCalculator)) {
+    } else if (!after.is_empty() && before.is_empty() && !DialogVisible(kTotalsDialog) &&
+               !DialogVisible(kPaintingCalculator)) {
         // A spare row keeps the grid and formats running below the table.
         sheet.rows(last + 2, last + 2).insert_entire_row();
     }
     // An error value shown in e fails the row once the spare row matches what e shows: the
     // bar columns, summaries and comparisons that follow cannot use it.
     if (!evaluated) throw type_mismatch_error();
-    if (mode == 1) set_events(true);
+    events.end();
 
-    push_compute_row();
+    PushComputeRow();
     try {
         Range name = sheet.cells(row, col::c);
         name.font().set_color_index(colour::automatic);
         if (detail::CellText(sheet, row, col::c).starts_with(kTick)) {
             name.characters(1, 1).font().set_color_index(colour::red);
-            if (mode == 1 && detail::QuantitiesDiffer(before, after)) UpdateTotalsOfItem();
+            if (mode == kComputeForEdit && detail::QuantitiesDiffer(before, after))
+                UpdateTotalsOfItem();
         }
-        if (mode == 1) {
+        if (mode == kComputeForEdit) {
             const std::int32_t saved_row =
                 state_.ComputeRowStack[static_cast<std::size_t>(state_.ComputeDepth - 1)];
             std::string variable = detail::CellText(sheet, saved_row, col::o);
@@ -149,10 +152,10 @@ void Engine::ComputeRow(std::int32_t mode) {
             }
         }
     } catch (...) {
-        pop_compute_row();
+        PopComputeRow();
         throw;
     }
-    pop_compute_row();
+    PopComputeRow();
 }
 
 }  // namespace calcbridge

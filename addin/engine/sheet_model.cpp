@@ -98,7 +98,7 @@ std::int32_t Engine::LastDataRow(Worksheet& sheet) {
 }
 
 void Engine::ColourRowByMarks(std::int32_t row) {
-    Worksheet& sheet = current_sheet();
+    Worksheet& sheet = RequireCurrentSheet();
     std::string remark = detail::CellText(sheet, row, col::g);
     if (remark.starts_with(kTotalRowRemarkMark)) {
         sheet.cells(row, col::c).set_interior_color_index(colour::total_row_name);
@@ -116,7 +116,7 @@ void Engine::ColourRowByMarks(std::int32_t row) {
 }
 
 void Engine::SyncPhoneticsVisibility(std::int32_t row) {
-    Worksheet& sheet = current_sheet();
+    Worksheet& sheet = RequireCurrentSheet();
     std::string marker = detail::CellText(sheet, row, col::a);
     bool summary_row = marker == kSubtotalMarker || marker == kTotalMarker;
     Range formula = sheet.cells(row, col::f);

@@ -5,6 +5,7 @@
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 #include "host/text/compare.hpp"
 #include "host/text/utf.hpp"
 
@@ -19,7 +20,6 @@ using host::text::compare_mode;
 constexpr std::string_view kRecomputeLocation = "模块11>>>合计重算";
 constexpr std::string_view kRecomputeAdvice =
     "很有可能你已删除一行合计分项，请删除合计项重新合计。";
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kLabelSuffix = "行";
 
 EngineError ObjectNotSet() { return {91, "Object variable or With block variable not set"}; }
@@ -47,13 +47,13 @@ struct Engine::SumTextOfList {
     std::vector<std::string> labels;
 };
 
-Engine::SumTextOfList Engine::sum_text_of_list(Worksheet& sheet, std::string_view list) {
+Engine::SumTextOfList Engine::SumTextOfComponents(Worksheet& sheet, std::string_view list) {
     std::vector<std::string> references = ComponentReferences(list);
     if (static_cast<int>(references.size()) > kMaxTotalComponents) throw subscript_out_of_range();
     std::vector<std::string> quantities;
     SumTextOfList result;
     for (const std::string& reference : references) {
-        auto component = find_component(sheet, reference);
+        auto component = FindComponent(sheet, reference);
         if (!component) throw ObjectNotSet();
         const int row = component->row();
         quantities.push_back(detail::CellText(sheet, row, col::e));
@@ -63,11 +63,11 @@ Engine::SumTextOfList Engine::sum_text_of_list(Worksheet& sheet, std::string_vie
     return result;
 }
 
-std::optional<Range> Engine::find_component(Worksheet& sheet, const std::string& reference) {
+std::optional<Range> Engine::FindComponent(Worksheet& sheet, const std::string& reference) {
     return FindInSheet(sheet, reference, LookIn::Values, LookAt::Whole);
 }
 
-void Engine::annotate_sum_text(const Range& formula_cell, const SumTextOfList& sum) {
+void Engine::AnnotateSumText(const Range& formula_cell, const SumTextOfList& sum) {
     // A total of one component reads as a number, which carries no phonetic guide.
     if (!formula_cell.value().is_text()) return;
     int position = 1;
@@ -81,28 +81,23 @@ void Engine::annotate_sum_text(const Range& formula_cell, const SumTextOfList& s
 
 void Engine::RecomputeTotalRow() {
     try {
-        Worksheet& sheet = current_sheet();
+        Worksheet& sheet = RequireCurrentSheet();
         const std::int32_t row = state_.CurrentRow;
-        set_events(false);
-        SumTextOfList sum = sum_text_of_list(sheet, detail::CellText(sheet, row, col::ab));
+        EventsOff events(app_);
+        SumTextOfList sum = SumTextOfComponents(sheet, detail::CellText(sheet, row, col::ab));
         Range formula = sheet.cells(row, col::f);
         formula.set_value(Value(sum.sum.text));
-        annotate_sum_text(formula, sum);
-        set_events(true);
+        AnnotateSumText(formula, sum);
     } catch (...) {
-        FailureInfo failure = describe_failure(std::current_exception());
-        set_screen_updating(true);
-        set_events(true);
-        ui_.message_box(std::to_string(failure.number) + std::string(kLineBreak) +
-                            failure.description + std::string(kLineBreak) +
-                            std::string(kRecomputeLocation) + std::string(kLineBreak) +
-                            std::string(kRecomputeAdvice),
+        // Events are on again: the switch ended with its scope.
+        app_.set_screen_updating(true);
+        ui_.message_box(FailureText(std::current_exception(), kRecomputeLocation, kRecomputeAdvice),
                         host::ui::Buttons::OK);
     }
 }
 
 void Engine::UpdateTotalsOfItem() {
-    Worksheet& sheet = current_sheet();
+    Worksheet& sheet = RequireCurrentSheet();
     const std::int32_t row = state_.CurrentRow;
     state_.TotalsBusy = true;
     if (state_.TotalsLevel >= kMaxTotalsLevel) throw subscript_out_of_range();
@@ -113,18 +108,18 @@ void Engine::UpdateTotalsOfItem() {
         auto total = lists.find(Value(key), sheet.cells(kHeaderRow, col::ab),
                                 detail::FindOptions(LookIn::Formulas, LookAt::Part, false));
         if (!total) {
-            set_screen_updating(true);
+            app_.set_screen_updating(true);
             state_.TotalsBusy = false;
             --state_.TotalsLevel;
             return;
         }
         const int total_row = total->row();
-        SumTextOfList sum = sum_text_of_list(sheet, detail::ValueText(total->value()));
+        SumTextOfList sum = SumTextOfComponents(sheet, detail::ValueText(total->value()));
         // Events are on: this write recomputes the total row at once through its own change
         // event, and TotalsBusy keeps that run from rebuilding the text again.
         Range formula = sheet.cells(total_row, col::f);
         formula.set_value(Value(sum.sum.text));
-        annotate_sum_text(formula, sum);
+        AnnotateSumText(formula, sum);
     } catch (...) {
         --state_.TotalsLevel;
         throw;

@@ -26,8 +26,8 @@ std::string Engine::AcceptVariableName(Worksheet& sheet, const std::string& name
     auto holder = names.find(Value(normalised), std::nullopt,
                              detail::FindOptions(LookIn::Values, LookAt::Whole, false));
     if (!holder) return normalised;
-    show_information("变量名已与第" + std::to_string(holder->row()) +
-                     "行的变量名重复，请重新输入变量名。");
+    ShowInformation("变量名已与第" + std::to_string(holder->row()) +
+                    "行的变量名重复，请重新输入变量名。");
     return {};
 }
 

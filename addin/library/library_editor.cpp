@@ -8,6 +8,7 @@
 
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 #include "host/text/conversion.hpp"
 
 namespace calcbridge {
@@ -106,18 +107,9 @@ void ShiftUp(Worksheet& sheet, int column, int row) {
 
 // The library sheet is no quantity sheet: its writes are kept from the engine's change
 // handling, which works on whatever sheet changes while a quantity sheet is active.
-class QuietWrites {
+class QuietWrites : public EventsOff {
   public:
-    explicit QuietWrites(Application& app) : app_(app), events_(app.enable_events()) {
-        app.set_enable_events(false);
-    }
-    ~QuietWrites() { app_.set_enable_events(events_); }
-    QuietWrites(const QuietWrites&) = delete;
-    QuietWrites& operator=(const QuietWrites&) = delete;
-
-  private:
-    Application& app_;
-    bool events_;
+    explicit QuietWrites(Application& app) : EventsOff(app, AtEnd::AsBefore) {}
 };
 
 }  // namespace
@@ -142,10 +134,10 @@ userform15::userform15(Engine& engine, std::function<Worksheet&()> library_sheet
     : engine_(engine), library_sheet_(std::move(library_sheet)) {
     form_ = engine.ui().find_form(kFormName);
     if (form_ == nullptr) form_ = &engine.ui().add_form(EditorFormSpec());
-    wire();
+    Wire();
 }
 
-void userform15::wire() {
+void userform15::Wire() {
     host::ui::Form& f = *form_;
     for (int category = 1; category <= 10; ++category) {
         f.on(OptionName(category), Event::Click, [this, category] {
@@ -203,7 +195,7 @@ void userform15::OptionButton_Click(int category) {
     FillLibraryList();
 }
 
-bool userform15::entry_selected() {
+bool userform15::EntrySelected() {
     host::ui::Control& list = (*form_)["ListBox1"];
     const int i = list.list_index();
     return i > 0 && i < list.list_count() - 1;
@@ -214,7 +206,7 @@ void userform15::ListBox1_Click() {
     host::ui::Control& list = f["ListBox1"];
     const int i = list.list_index();
     const bool inserting = f["插入当前位置"].checked();
-    if (entry_selected()) {
+    if (EntrySelected()) {
         if (inserting) {
             f["添加"].set_enabled(true);
         } else {
@@ -240,11 +232,11 @@ void userform15::插入当前位置_Click() {
         f["添加"].set_enabled(f["ListBox1"].list_index() != 0);
     } else {
         f["添加"].set_caption("添加");
-        f["添加"].set_enabled(!entry_selected());
+        f["添加"].set_enabled(!EntrySelected());
     }
 }
 
-void userform15::select_item(int index) {
+void userform15::SelectItem(int index) {
     host::ui::Control& list = (*form_)["ListBox1"];
     if (index >= 0 && index < list.list_count()) list.set_list_index(index);
 }
@@ -266,7 +258,7 @@ void userform15::添加_Click() {
         sheet.cells(base + 1, c.list).set_value(Value(name));
         sheet.cells(base + 1, c.unit).set_value(Value(unit));
         FillLibraryList();
-        select_item(base - 4);
+        SelectItem(base - 4);
     } else {
         const int row = f["ListBox1"].list_index() + kHeadingRow;
         ShiftDown(sheet, c.list, row);
@@ -274,7 +266,7 @@ void userform15::添加_Click() {
         sheet.cells(row, c.list).set_value(Value(name));
         sheet.cells(row, c.unit).set_value(Value(unit));
         FillLibraryList();
-        select_item(row - 5);
+        SelectItem(row - 5);
     }
 }
 
@@ -287,7 +279,7 @@ void userform15::修改_Click() {
     sheet.cells(row, c.list).set_value(Value(f["TextBox1"].text()));
     sheet.cells(row, c.unit).set_value(Value(f["TextBox2"].text()));
     FillLibraryList();
-    select_item(row - kHeadingRow);
+    SelectItem(row - kHeadingRow);
 }
 
 void userform15::删除_Click() {
@@ -303,7 +295,7 @@ void userform15::删除_Click() {
     ShiftUp(sheet, c.list, row);
     ShiftUp(sheet, c.unit, row);
     FillLibraryList();
-    select_item(row - kHeadingRow);
+    SelectItem(row - kHeadingRow);
 }
 
 void userform15::CommandButton1_Click() {

@@ -51,9 +51,9 @@ class userform15 {
   private:
     LibraryColumns columns();
     int category();
-    bool entry_selected();
-    void select_item(int index);
-    void wire();
+    bool EntrySelected();
+    void SelectItem(int index);
+    void Wire();
 
     Engine& engine_;
     std::function<Worksheet&()> library_sheet_;

@@ -37,7 +37,7 @@ void UserForm11::删_Click() {
     }
 }
 
-bool UserForm11::removable(Worksheet& sheet, const Found& item) const {
+bool UserForm11::Removable(Worksheet& sheet, const Found& item) const {
     host::ui::Form& f = *form_;
     if (host::text::left(item.name, 1) != kTick || !f["删"].checked()) return false;
     if (detail::CellText(sheet, item.row, col::b) != f["TextBox1"].text()) return false;
@@ -45,19 +45,19 @@ bool UserForm11::removable(Worksheet& sheet, const Found& item) const {
            item.effective_length == static_cast<int>(host::text::utf16_length(SearchText));
 }
 
-void UserForm11::remove_ticks(Worksheet& sheet, const std::vector<Found>& found) {
+void UserForm11::RemoveTicks(Worksheet& sheet, const std::vector<Found>& found) {
     // Counted before any tick goes, so the limit stops the click with the sheet unchanged.
     int count = 0;
-    for (const Found& item : found) count += removable(sheet, item) ? 1 : 0;
+    for (const Found& item : found) count += Removable(sheet, item) ? 1 : 0;
     if (count > kMaxRemovedRows) throw subscript_out_of_range();
 
     // Unlinking can delete a total row and move the rows below it, so the search runs again
     // as the ticks go, each step continuing after the cell it reached.
     Range current = sheet.cells(SearchStartRow, col::c);
     for (std::int32_t step = 0; step < SearchLimitRow; ++step) {
-        std::optional<Found> item = next_match(sheet, current);
+        std::optional<Found> item = NextMatch(sheet, current);
         if (!item) break;
-        if (!removable(sheet, *item)) continue;
+        if (!Removable(sheet, *item)) continue;
         const std::int32_t row = item->row;
         if (static_cast<int>(RemovedRows.size()) >= kMaxRemovedRows) throw subscript_out_of_range();
         current.characters(1, 1).set_text("");
@@ -68,7 +68,7 @@ void UserForm11::remove_ticks(Worksheet& sheet, const std::vector<Found>& found)
         const std::string reference = detail::CellText(sheet, row, col::aa);
         if (!reference.empty()) engine_.UnlinkFromTotal(reference, "aa", "ab", "b", "f", row, true);
     }
-    restore_title(sheet);
+    RestoreTitle(sheet);
     host::ui::Form& f = *form_;
     f["删"].set_checked(false);
     结果行();

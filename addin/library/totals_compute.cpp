@@ -8,6 +8,7 @@
 
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 #include "addin/library/totals_dialog.hpp"
 #include "host/text/conversion.hpp"
 #include "host/text/utf.hpp"
@@ -19,7 +20,6 @@ namespace {
 using host::model::LookAt;
 using host::model::LookIn;
 
-constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kColumnTitle = "名        称";
 constexpr std::string_view kEmptySearch = "查找项不能为空！！";
 constexpr std::string_view kNothingTotalled = "所选项目已有数据为零";
@@ -50,16 +50,12 @@ void UserForm11::合计_Click() {
     sheet->cells(kHeaderRow, col::aa).set_value(Value(static_cast<double>(NextReference)));
 }
 
-void UserForm11::show_failure(std::string_view location, std::string_view advice) {
-    FailureInfo failure = describe_failure(std::current_exception());
-    engine_.ui().message_box(std::to_string(failure.number) + std::string(kLineBreak) +
-                                 failure.description + std::string(kLineBreak) +
-                                 std::string(location) + std::string(kLineBreak) +
-                                 std::string(advice),
+void UserForm11::ShowFailure(std::string_view location, std::string_view advice) {
+    engine_.ui().message_box(FailureText(std::current_exception(), location, advice),
                              host::ui::Buttons::OK);
 }
 
-void UserForm11::restore_title(Worksheet& sheet) {
+void UserForm11::RestoreTitle(Worksheet& sheet) {
     Range title = sheet.cells(kHeaderRow, col::c);
     title.set_value(Value(std::string(kColumnTitle)));
     title.font().set_color_index(colour::white);
@@ -68,12 +64,14 @@ void UserForm11::restore_title(Worksheet& sheet) {
 bool UserForm11::计算() {
     Application& app = engine_.application();
     host::ui::Form& f = *form_;
-    app.set_screen_updating(false);
+    ScreenUpdatingOff screen(app);
+    // Within 全自动合计 the screen stays off for the whole run.
+    if (automatic_run_) screen.keep_off();
     TickText = std::string(kTick);
     bool made = false;
     Worksheet* sheet = nullptr;
     try {
-        sheet = &active_sheet();
+        sheet = &ActiveSheet();
         std::optional<Range> selection = app.selection();
         CursorRow = selection ? selection->row() : kFirstDataRow;
         if (f["查找内容"].text().empty()) {
@@ -91,10 +89,10 @@ bool UserForm11::计算() {
                 std::max(static_cast<std::int32_t>(f["开始行1"].value()) - 1, kHeaderRow);
             sheet->cells(SearchStartRow, col::c).select();
             if (f["删"].checked()) {
-                remove_ticks(*sheet, search(*sheet));
+                RemoveTicks(*sheet, Search(*sheet));
             } else {
-                made = take_in(*sheet, search(*sheet));
-                restore_title(*sheet);
+                made = TakeIn(*sheet, Search(*sheet));
+                RestoreTitle(*sheet);
                 结果行();
                 if (!made && !automatic_run_) {
                     engine_.ui().message_box(std::string(kNothingTotalled), host::ui::Buttons::OK,
@@ -104,16 +102,15 @@ bool UserForm11::计算() {
         }
     } catch (...) {
         try {
-            if (sheet != nullptr) restore_title(*sheet);
+            if (sheet != nullptr) RestoreTitle(*sheet);
         } catch (...) {
         }
-        show_failure(kComputeLocation, kComputeAdvice);
+        ShowFailure(kComputeLocation, kComputeAdvice);
     }
-    if (!automatic_run_) app.set_screen_updating(true);
     return made;
 }
 
-std::optional<UserForm11::Found> UserForm11::next_match(Worksheet& sheet, Range& current) {
+std::optional<UserForm11::Found> UserForm11::NextMatch(Worksheet& sheet, Range& current) {
     // Only names count: a remark or a label that happens to hold the text is not an item.
     Range names = detail::ColumnSpan(sheet, col::c, kFirstRow, kLastRow);
     std::optional<Range> cell = names.find(
@@ -121,7 +118,7 @@ std::optional<UserForm11::Found> UserForm11::next_match(Worksheet& sheet, Range&
     if (!cell) return std::nullopt;
     current = *cell;
     const std::int32_t row = cell->row();
-    const std::int32_t end = end_row();
+    const std::int32_t end = EndRow();
     if (row == kHeaderRow || (end != 0 && row >= end + 1)) return std::nullopt;
     Found item{row, detail::ValueText(cell->value()), sheet.cells(row, col::e).formula(), 0};
     item.effective_length = Length(item.name);
@@ -131,18 +128,18 @@ std::optional<UserForm11::Found> UserForm11::next_match(Worksheet& sheet, Range&
     return item;
 }
 
-std::vector<UserForm11::Found> UserForm11::search(Worksheet& sheet) {
+std::vector<UserForm11::Found> UserForm11::Search(Worksheet& sheet) {
     std::vector<Found> found;
     Range current = sheet.cells(SearchStartRow, col::c);
     for (std::int32_t step = 0; step < SearchLimitRow; ++step) {
-        std::optional<Found> item = next_match(sheet, current);
+        std::optional<Found> item = NextMatch(sheet, current);
         if (!item) break;
         found.push_back(std::move(*item));
     }
     return found;
 }
 
-bool UserForm11::take_in(Worksheet& sheet, const std::vector<Found>& found) {
+bool UserForm11::TakeIn(Worksheet& sheet, const std::vector<Found>& found) {
     host::ui::Form& f = *form_;
     const int wanted = Length(SearchText);
     std::vector<const Found*> items;
@@ -182,12 +179,12 @@ bool UserForm11::take_in(Worksheet& sheet, const std::vector<Found>& found) {
     if (items.empty()) return false;
     SumText sum = BuildSumText(quantities);
     ComponentWidths = sum.widths;
-    write_total_row(sheet, sum.text, list.substr(1));
+    WriteTotalRow(sheet, sum.text, list.substr(1));
     return true;
 }
 
-void UserForm11::write_total_row(Worksheet& sheet, const std::string& formula,
-                                 const std::string& list) {
+void UserForm11::WriteTotalRow(Worksheet& sheet, const std::string& formula,
+                               const std::string& list) {
     host::ui::Form& f = *form_;
     const std::string word = f["TextBox1"].text();
     插入一行();
@@ -212,14 +209,14 @@ void UserForm11::write_total_row(Worksheet& sheet, const std::string& formula,
 }
 
 void UserForm11::插入一行() {
-    Worksheet& sheet = active_sheet();
+    Worksheet& sheet = ActiveSheet();
     const std::int32_t row =
         (*form_)["光标行"].checked() ? CursorRow : engine_.LastDataRow(sheet) + 2;
     sheet.rows(row, row).insert_entire_row();
 }
 
 void UserForm11::结果行() {
-    Worksheet& sheet = active_sheet();
+    Worksheet& sheet = ActiveSheet();
     // Below the last row holding anything in a to g, so that a last row without a name keeps
     // its formula.
     const std::int32_t row =
@@ -228,74 +225,72 @@ void UserForm11::结果行() {
 }
 
 void UserForm11::全自动合计() {
-    Application& app = engine_.application();
-    EngineState& state = engine_.state();
-    host::ui::Form& f = *form_;
-    app.set_screen_updating(false);
-    state.ScreenUpdatingState = false;
-    automatic_run_ = true;
-    bool unload = false;
-    try {
-        Worksheet& sheet = active_sheet();
-        std::int32_t last = engine_.LastDataRow(sheet);
-        std::optional<Range> active = app.active_cell();
-        const std::int32_t cursor = active ? active->row() : kFirstDataRow;
-        const std::string word = f["TextBox1"].text();
-        if (word == "合计" || word == "总计") {
-            sheet.cells(last + 1, col::c).set_value(Value(std::string(kProjectPrefix) + word));
-            ++last;
+    std::optional<int> made;
+    std::exception_ptr failure;
+    {
+        ScreenUpdatingOff screen(engine_.application(), engine_.state());
+        automatic_run_ = true;
+        try {
+            made = TotalEveryName();
+        } catch (...) {
+            failure = std::current_exception();
         }
-        const auto start = static_cast<std::int32_t>(host::text::val(f["开始行"].text()));
-        const std::int32_t first = start > kFirstDataRow ? start : kFirstDataRow;
-        const std::int32_t final = end_row() != 0 ? end_row() : last;
-        // A name is searched once per run: its rows without a quantity stay unticked and would
-        // otherwise search it again for nothing.
-        std::set<std::string> searched;
-        int made = 0;
-        for (std::int32_t row = first; row <= final; ++row) {
-            std::string name = detail::CellText(sheet, row, col::c);
-            if (name.empty() || FirstCharacter(name) == kTick) continue;
-            if (detail::CellText(sheet, row, col::g).starts_with(kTotalRowRemarkMark)) {
-                name = host::text::left(name, std::max(Length(name) - 2, 0));
-            }
-            if (!searched.insert(name).second) continue;
-            f["查找内容"].set_text(name);
-            f["合项单位"].set_text(detail::CellText(sheet, row, col::d));
-            if (计算()) ++made;
-        }
-        const std::int32_t new_last = engine_.LastDataRow(sheet);
-        if (new_last == last) {
-            automatic_run_ = false;
-            state.ScreenUpdatingState = true;
-            app.set_screen_updating(true);
-            engine_.ui().message_box(std::string(kNothingTotalled), host::ui::Buttons::OK,
-                                     host::ui::Icon::Information);
-        } else {
-            if (f["光标行"].checked()) {
-                sort_new_totals(sheet, cursor, cursor + made - 1);
-            } else {
-                sort_new_totals(sheet, last + 1, new_last);
-            }
-            automatic_run_ = false;
-            state.ScreenUpdatingState = true;
-            app.set_screen_updating(true);
-            engine_.ui().message_box("所选分项已汇总为" + std::to_string(made) + "个合项，请查阅。",
-                                     host::ui::Buttons::OK, host::ui::Icon::Information);
-            unload = true;
-        }
-    } catch (...) {
         automatic_run_ = false;
-        state.ScreenUpdatingState = true;
-        app.set_screen_updating(true);
-        show_failure(kAutomaticLocation, kComputeAdvice);
     }
-    automatic_run_ = false;
-    state.ScreenUpdatingState = true;
-    app.set_screen_updating(true);
-    if (unload) f.unload();
+    if (failure) {
+        engine_.ui().message_box(FailureText(failure, kAutomaticLocation, kComputeAdvice),
+                                 host::ui::Buttons::OK);
+    } else if (!made) {
+        engine_.ui().message_box(std::string(kNothingTotalled), host::ui::Buttons::OK,
+                                 host::ui::Icon::Information);
+    } else {
+        engine_.ui().message_box("所选分项已汇总为" + std::to_string(*made) + "个合项，请查阅。",
+                                 host::ui::Buttons::OK, host::ui::Icon::Information);
+        form_->unload();
+    }
 }
 
-void UserForm11::sort_new_totals(Worksheet& sheet, std::int32_t first, std::int32_t last) {
+std::optional<int> UserForm11::TotalEveryName() {
+    Application& app = engine_.application();
+    host::ui::Form& f = *form_;
+    Worksheet& sheet = ActiveSheet();
+    std::int32_t last = engine_.LastDataRow(sheet);
+    std::optional<Range> active = app.active_cell();
+    const std::int32_t cursor = active ? active->row() : kFirstDataRow;
+    const std::string word = f["TextBox1"].text();
+    if (word == "合计" || word == "总计") {
+        sheet.cells(last + 1, col::c).set_value(Value(std::string(kProjectPrefix) + word));
+        ++last;
+    }
+    const auto start = static_cast<std::int32_t>(host::text::val(f["开始行"].text()));
+    const std::int32_t first = start > kFirstDataRow ? start : kFirstDataRow;
+    const std::int32_t final = EndRow() != 0 ? EndRow() : last;
+    // A name is searched once per run: its rows without a quantity stay unticked and would
+    // otherwise search it again for nothing.
+    std::set<std::string> searched;
+    int made = 0;
+    for (std::int32_t row = first; row <= final; ++row) {
+        std::string name = detail::CellText(sheet, row, col::c);
+        if (name.empty() || FirstCharacter(name) == kTick) continue;
+        if (detail::CellText(sheet, row, col::g).starts_with(kTotalRowRemarkMark)) {
+            name = host::text::left(name, std::max(Length(name) - 2, 0));
+        }
+        if (!searched.insert(name).second) continue;
+        f["查找内容"].set_text(name);
+        f["合项单位"].set_text(detail::CellText(sheet, row, col::d));
+        if (计算()) ++made;
+    }
+    const std::int32_t new_last = engine_.LastDataRow(sheet);
+    if (new_last == last) return std::nullopt;
+    if (f["光标行"].checked()) {
+        SortNewTotals(sheet, cursor, cursor + made - 1);
+    } else {
+        SortNewTotals(sheet, last + 1, new_last);
+    }
+    return made;
+}
+
+void UserForm11::SortNewTotals(Worksheet& sheet, std::int32_t first, std::int32_t last) {
     if (last <= first) return;
     sheet.range(sheet.cells(first, col::c), sheet.cells(last, col::ab))
         .sort_rows(col::c, true, true);

@@ -125,10 +125,10 @@ void FillList(host::ui::Control& box, const std::vector<std::string>& items, std
 UserForm11::UserForm11(Engine& engine) : engine_(engine) {
     form_ = engine.ui().find_form(kFormName);
     if (form_ == nullptr) form_ = &engine.ui().add_form(TotalsFormSpec());
-    wire();
+    Wire();
 }
 
-void UserForm11::wire() {
+void UserForm11::Wire() {
     host::ui::Form& f = *form_;
     f.on("合计", Event::Click, [this] { 合计_Click(); });
     f.on("开始行", Event::Change, [this] { 开始行_Change(); });
@@ -143,7 +143,7 @@ void UserForm11::wire() {
     f.on("删", Event::Click, [this] { 删_Click(); });
 }
 
-Worksheet& UserForm11::active_sheet() const {
+Worksheet& UserForm11::ActiveSheet() const {
     Worksheet* sheet = engine_.application().active_sheet();
     if (sheet == nullptr) throw EngineError(91, "Object variable or With block variable not set");
     return *sheet;
@@ -152,7 +152,7 @@ Worksheet& UserForm11::active_sheet() const {
 void UserForm11::安装项目汇总() {
     Application& app = engine_.application();
     std::optional<Range> before = app.active_cell();
-    if (!engine_.RecalculateAll(2)) return;
+    if (!engine_.RecalculateAll(kRecalculateSilently)) return;
     host::ui::Form& f = *form_;
     f.show(false);
     f["结束行1"].set_value(0);
@@ -160,14 +160,14 @@ void UserForm11::安装项目汇总() {
     if (f["开始行1"].value() == 0) {
         f["开始行"].set_text("4");
         f["开始行1"].set_value(4);
-        fill_lists();
+        FillLists();
     }
-    Worksheet& sheet = active_sheet();
-    fill_search_list(sheet);
+    Worksheet& sheet = ActiveSheet();
+    FillSearchList(sheet);
     if (before && &before->worksheet() == &sheet) sheet.cells(before->row(), col::c).select();
 }
 
-void UserForm11::fill_lists() {
+void UserForm11::FillLists() {
     host::ui::Form& f = *form_;
     FillList(f["分项单位"], UnitList(), "");
     FillList(f["合项单位"], UnitList(), "m");
@@ -177,7 +177,7 @@ void UserForm11::fill_lists() {
     FillList(words, TotalWords(), word);
 }
 
-void UserForm11::fill_search_list(Worksheet& sheet) {
+void UserForm11::FillSearchList(Worksheet& sheet) {
     host::ui::Control& search = (*form_)["查找内容"];
     search.set_text("");
     search.clear();
@@ -187,7 +187,7 @@ void UserForm11::fill_search_list(Worksheet& sheet) {
     }
 }
 
-void UserForm11::sync_spin(std::string_view text_box, std::string_view spin) {
+void UserForm11::SyncSpin(std::string_view text_box, std::string_view spin) {
     host::ui::Control& box = (*form_)[text_box];
     host::ui::Control& button = (*form_)[spin];
     // The spin button takes whole numbers within its range; a typed 80000 or -3 moves both
@@ -198,8 +198,8 @@ void UserForm11::sync_spin(std::string_view text_box, std::string_view spin) {
     if (value != typed) box.set_text(detail::ValueText(Value(value)));
 }
 
-void UserForm11::开始行_Change() { sync_spin("开始行", "开始行1"); }
-void UserForm11::结束行_Change() { sync_spin("结束行", "结束行1"); }
+void UserForm11::开始行_Change() { SyncSpin("开始行", "开始行1"); }
+void UserForm11::结束行_Change() { SyncSpin("结束行", "结束行1"); }
 
 void UserForm11::开始行1_Change() {
     (*form_)["开始行"].set_text(detail::ValueText(Value((*form_)["开始行1"].value())));
@@ -238,7 +238,7 @@ void UserForm11::CommandButton1_Click() { form_->unload(); }
 
 void UserForm11::帮助_Click() { engine_.ui().show_help(HelpFile, kHelpTopic); }
 
-std::int32_t UserForm11::end_row() const {
+std::int32_t UserForm11::EndRow() const {
     return static_cast<std::int32_t>(host::text::val((*form_)["结束行"].text()));
 }
 

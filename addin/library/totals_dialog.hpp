@@ -78,22 +78,25 @@ class UserForm11 {
     };
     // The search of 计算: every name cell that contains SearchText, from SearchStartRow down
     // to 结束行, as the stop mark in c3 ends it.
-    std::vector<Found> search(Worksheet& sheet);
+    std::vector<Found> Search(Worksheet& sheet);
     // The next name cell after `current` (which moves there); nothing once the search is over.
-    std::optional<Found> next_match(Worksheet& sheet, Range& current);
-    bool take_in(Worksheet& sheet, const std::vector<Found>& found);
-    void write_total_row(Worksheet& sheet, const std::string& formula, const std::string& list);
-    void remove_ticks(Worksheet& sheet, const std::vector<Found>& found);
-    bool removable(Worksheet& sheet, const Found& item) const;
-    void restore_title(Worksheet& sheet);
-    void show_failure(std::string_view location, std::string_view advice);
-    void sort_new_totals(Worksheet& sheet, std::int32_t first, std::int32_t last);
-    std::int32_t end_row() const;
-    void fill_lists();
-    void fill_search_list(Worksheet& sheet);
-    void sync_spin(std::string_view text_box, std::string_view spin);
-    Worksheet& active_sheet() const;
-    void wire();
+    std::optional<Found> NextMatch(Worksheet& sheet, Range& current);
+    bool TakeIn(Worksheet& sheet, const std::vector<Found>& found);
+    void WriteTotalRow(Worksheet& sheet, const std::string& formula, const std::string& list);
+    void RemoveTicks(Worksheet& sheet, const std::vector<Found>& found);
+    bool Removable(Worksheet& sheet, const Found& item) const;
+    void RestoreTitle(Worksheet& sheet);
+    void ShowFailure(std::string_view location, std::string_view advice);
+    void SortNewTotals(Worksheet& sheet, std::int32_t first, std::int32_t last);
+    // The rows of 全自动合计, each name totalled by 计算 and the new totals sorted: how many
+    // were made, or nothing when the table gained no row.
+    std::optional<int> TotalEveryName();
+    std::int32_t EndRow() const;
+    void FillLists();
+    void FillSearchList(Worksheet& sheet);
+    void SyncSpin(std::string_view text_box, std::string_view spin);
+    Worksheet& ActiveSheet() const;
+    void Wire();
 
     Engine& engine_;
     host::ui::Form* form_;

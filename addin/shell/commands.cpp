@@ -48,7 +48,7 @@ constexpr std::array<RoutedCommand, 21> kCommands{{
     {"金属材料单重计算", [](Connect& a) { StartToolProgram(a, kMetalweightProgram); }},
     {"实用五金手册", [](Connect& a) { StartToolProgram(a, kFittingbookProgram); }},
     // 全部重算
-    {"全部重算", [](Connect& a) { a.engine().RecalculateAll(1); }},
+    {"全部重算", [](Connect& a) { a.engine().RecalculateAll(kRecalculateAndReport); }},
     // 钢筋草图
     {"删除自定义草图", [](Connect& a) { SketchesOf(a).ShowDeleteSketchDialog(); }},
     {"添加自定义草图", [](Connect& a) { SketchesOf(a).AddCustomSketch(); }},

@@ -6,6 +6,7 @@
 
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/sheet_layout.hpp"
+#include "addin/engine/switches.hpp"
 #include "addin/shell/detail/tool_messages.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
@@ -146,12 +147,8 @@ bool DeleteSelectedRows(Engine& engine) {
     UiServices& ui = engine.ui();
     if (!detail::AskOkCancel(ui, std::string(kQuestion))) return false;
     Application& app = engine.application();
-    const auto screen = [&](bool on) {
-        app.set_screen_updating(on);
-        engine.state().ScreenUpdatingState = on;
-    };
+    ScreenUpdatingOff screen(app, engine.state());
     try {
-        screen(false);
         Worksheet* sheet = app.active_sheet();
         if (sheet == nullptr) throw ObjectNotSet();
         const Range selection = sheet->selection();
@@ -183,10 +180,9 @@ bool DeleteSelectedRows(Engine& engine) {
         } else if (top != 0) {
             DeleteRowsKeepingShapesBelow(*sheet, sheet->rows(top, bottom));
         }
-        screen(true);
         return true;
     } catch (...) {
-        screen(true);
+        screen.end();
         detail::ShowToolFailure(ui, std::current_exception(), kLocation, kAdvice);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/sheet_layout.hpp"
+#include "addin/engine/switches.hpp"
 #include "addin/shell/detail/tool_messages.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
@@ -59,12 +60,8 @@ void ExtendFormulas(Engine& engine, std::string_view formula_column,
                     std::string_view remark_column) {
     Application& app = engine.application();
     UiServices& ui = engine.ui();
-    const auto screen = [&](bool on) {
-        app.set_screen_updating(on);
-        engine.state().ScreenUpdatingState = on;
-    };
+    ScreenUpdatingOff screen(app, engine.state());
     try {
-        screen(false);
         Worksheet* sheet = app.active_sheet();
         if (sheet == nullptr)
             throw EngineError(91, "Object variable or With block variable not set");
@@ -85,9 +82,8 @@ void ExtendFormulas(Engine& engine, std::string_view formula_column,
                 }
             }
         }
-        screen(true);
     } catch (...) {
-        screen(true);
+        screen.end();
         detail::ShowToolFailure(ui, std::current_exception(), kLocation);
     }
 }

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <stdexcept>
 
+#include "addin/engine/switches.hpp"
+
 namespace calcbridge {
 
 namespace fs = std::filesystem;
@@ -43,21 +45,6 @@ void FlushToDisk(const fs::path& file) {
     if (result != 0) throw std::runtime_error("cannot write " + file.string());
 }
 
-// Keeps events off (a probe workbook opened and closed unseen by the add-in's handlers).
-class EventsOff {
-  public:
-    explicit EventsOff(Application& app) : app_(app), events_(app.enable_events()) {
-        app.set_enable_events(false);
-    }
-    ~EventsOff() { app_.set_enable_events(events_); }
-    EventsOff(const EventsOff&) = delete;
-    EventsOff& operator=(const EventsOff&) = delete;
-
-  private:
-    Application& app_;
-    bool events_;
-};
-
 }  // namespace
 
 void ReplaceFileSafely(const fs::path& from, const fs::path& to) {
@@ -81,7 +68,7 @@ void ReplaceFileSafely(const fs::path& from, const fs::path& to) {
 NamesLibraryBackup::NamesLibraryBackup(Application& app, UiServices& ui, fs::path addin_folder)
     : app_(app), ui_(ui), addin_folder_(std::move(addin_folder)) {}
 
-fs::path NamesLibraryBackup::library_file() const { return addin_folder_ / kLibraryFileName; }
+fs::path NamesLibraryBackup::LibraryFile() const { return addin_folder_ / kLibraryFileName; }
 
 void NamesLibraryBackup::BackUpNamesLibrary() {
     try {
@@ -96,7 +83,7 @@ void NamesLibraryBackup::BackUpNamesLibrary() {
             if (answer == host::ui::Answer::Cancel) return;
         }
         app_.workbook(kLibraryFileName).save();
-        ReplaceFileSafely(library_file(), backup);
+        ReplaceFileSafely(LibraryFile(), backup);
     } catch (...) {
         ui_.message_box(std::string(kBackupFailed), host::ui::Buttons::OK);
     }
@@ -117,20 +104,20 @@ void NamesLibraryBackup::ImportNamesLibraryBackup() {
                             host::ui::Icon::Information);
             return;
         }
-        replace_library(backup);
+        ReplaceLibrary(backup);
         ui_.message_box("数据库" + backup.string() + "已导入成功。", host::ui::Buttons::OK);
     } catch (...) {
         ui_.message_box(std::string(kImportFailed), host::ui::Buttons::OK);
     }
 }
 
-void NamesLibraryBackup::replace_library(const fs::path& backup) {
+void NamesLibraryBackup::ReplaceLibrary(const fs::path& backup) {
     // The copy lands beside the library and is opened once before it replaces anything: a
     // file that is no library fails here, with the open library untouched.
-    const fs::path staged = TemporaryBeside(library_file());
+    const fs::path staged = TemporaryBeside(LibraryFile());
     try {
         ReplaceFileSafely(backup, staged);
-        check_is_library(staged);
+        CheckIsLibrary(staged);
     } catch (...) {
         std::error_code ignored;
         fs::remove(staged, ignored);
@@ -143,18 +130,19 @@ void NamesLibraryBackup::replace_library(const fs::path& backup) {
         if (LibraryClosed) LibraryClosed();
     }
     try {
-        fs::rename(staged, library_file());
+        fs::rename(staged, LibraryFile());
     } catch (...) {
         std::error_code ignored;
         fs::remove(staged, ignored);
-        reopen_library();  // the old file, unchanged
+        ReopenLibrary();  // the old file, unchanged
         throw;
     }
-    reopen_library();
+    ReopenLibrary();
 }
 
-void NamesLibraryBackup::check_is_library(const fs::path& file) {
-    EventsOff quiet(app_);
+void NamesLibraryBackup::CheckIsLibrary(const fs::path& file) {
+    // A probe workbook opened and closed unseen by the add-in's handlers.
+    EventsOff quiet(app_, EventsOff::AtEnd::AsBefore);
     Workbook& probe = app_.open_workbook(file);
     const bool complete =
         probe.find_sheet(kNamesSheet) != nullptr && probe.find_sheet(kRebarSheet) != nullptr;
@@ -162,8 +150,8 @@ void NamesLibraryBackup::check_is_library(const fs::path& file) {
     if (!complete) throw std::runtime_error(file.string() + " holds no names library");
 }
 
-void NamesLibraryBackup::reopen_library() {
-    Workbook& library = app_.open_workbook(library_file());
+void NamesLibraryBackup::ReopenLibrary() {
+    Workbook& library = app_.open_workbook(LibraryFile());
     if (LibraryReopened) LibraryReopened(library);
 }
 

@@ -34,10 +34,10 @@ class NamesLibraryBackup {
     std::function<void()> LibraryClosed;
 
   private:
-    std::filesystem::path library_file() const;
-    void replace_library(const std::filesystem::path& backup);
-    void check_is_library(const std::filesystem::path& file);
-    void reopen_library();
+    std::filesystem::path LibraryFile() const;
+    void ReplaceLibrary(const std::filesystem::path& backup);
+    void CheckIsLibrary(const std::filesystem::path& file);
+    void ReopenLibrary();
 
     Application& app_;
     UiServices& ui_;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "addin/engine/engine_error.hpp"
+#include "addin/engine/switches.hpp"
 #include "host/text/utf.hpp"
 
 namespace calcbridge {
@@ -46,18 +47,6 @@ class TemplateBook {
     bool was_open_ = false;
 };
 
-// Events stay off for the opening and copying and come back on every path.
-class EventsOff {
-  public:
-    explicit EventsOff(Application& app) : app_(app) { app_.set_enable_events(false); }
-    ~EventsOff() { app_.set_enable_events(true); }
-    EventsOff(const EventsOff&) = delete;
-    EventsOff& operator=(const EventsOff&) = delete;
-
-  private:
-    Application& app_;
-};
-
 Worksheet& CopyTemplateSheet(Application& app, Worksheet& source, bool new_workbook) {
     if (new_workbook) {
         Workbook& book = source.copy_to_new_workbook();
@@ -75,7 +64,7 @@ void EmptySampleRows(Engine& engine, Worksheet& sheet) {
     while (sheet.shape_count() > 0) sheet.delete_shape(sheet.shape(1).name);
     // The copy was made with events off, so no activation told the engine its kind.
     engine.DetectSheetKind();
-    engine.RecalculateAll(2);
+    engine.RecalculateAll(kRecalculateSilently);
 }
 
 }  // namespace
@@ -106,6 +95,7 @@ Worksheet& CreateProject(Engine& engine, const ProjectTemplate& chosen,
     Application& app = engine.application();
     Worksheet* created = nullptr;
     {
+        // Events stay off for the opening and copying and come back on every path.
         EventsOff events(app);
         TemplateBook source(app, chosen.path);
         Worksheet& sheet =

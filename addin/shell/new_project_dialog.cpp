@@ -7,6 +7,7 @@
 
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/sheet_layout.hpp"
+#include "addin/engine/switches.hpp"
 #include "addin/shell/detail/tool_messages.hpp"
 #include "addin/shell/new_project.hpp"
 
@@ -166,7 +167,6 @@ void NewProjectDialog::CommandButton1_Click() {
                                      .organisation = organisation};
         CreateProject(*context_.engine, chosen, options);
     } catch (...) {
-        app.set_enable_events(true);
         detail::ShowToolFailure(ui_, std::current_exception(), kCreateLocation, kCreateAdvice);
         return;
     }
@@ -223,22 +223,16 @@ void NewProjectDialog::AddTemplateFile(const std::string& path) {
 
 void NewProjectDialog::CommandButton3_Click() {
     Application& app = context_.engine->application();
-    const auto screen = [&](bool on) {
-        app.set_screen_updating(on);
-        context_.engine->state().ScreenUpdatingState = on;
-    };
     try {
         Worksheet* active = app.active_sheet();
         const std::string name = active != nullptr ? active->name() : std::string();
         const std::string path = ui_.get_save_as_filename(
             name + ".xla", "Ecexl files  (*.xla), *.xla", "请选择自定义模板保存的位置");
         if (path != "False") {
-            screen(false);
+            ScreenUpdatingOff screen(app, context_.engine->state());
             AddTemplateFile(path);
-            screen(true);
         }
     } catch (...) {
-        screen(true);
         detail::ShowPlain(ui_, std::string(kAddFailed));
     }
     form_.bring_to_front();
