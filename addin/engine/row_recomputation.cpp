@@ -13,6 +13,75 @@ namespace {
 constexpr std::string_view kTotalsDialog = "UserForm11";
 constexpr std::string_view kPaintingCalculator = "UserForm13";
 
+// Step of a formula edit: the row computed with the screen off, switched on again only by the
+// outermost computation and only outside a batch that holds it off.
+void RecomputeEditedFormula(Engine& engine, Worksheet& sheet, const Range& target, int row) {
+    ScreenUpdatingOff screen(engine.application());
+    detail::RowSpan(sheet, row, col::a, col::o).font().set_name(std::string(kRowFontName));
+    target.cells(1, 1).font().set_color_index(colour::automatic);
+    engine.ComputeRow(kComputeForEdit);
+    const EngineState& state = engine.state();
+    if (!state.ScreenUpdatingState || state.ComputeDepth != 0) screen.keep_off();
+}
+
+// Step of a name edit: a ticked item renamed leaves its total.
+void LeaveTotalIfRenamed(Engine& engine, Worksheet& sheet, int row) {
+    std::string name = detail::CellText(sheet, row, col::c);
+    if (!name.starts_with(kTick) && engine.state().ScreenUpdatingState &&
+        !detail::CellEmpty(sheet, row, col::aa)) {
+        engine.UnlinkFromTotal(detail::CellText(sheet, row, col::aa), "aa", "ab", "b", "f", row,
+                               true);
+    }
+}
+
+// Step of a variable-name edit: the name as accepted written back unseen, the list refreshed.
+void AcceptEditedVariable(Engine& engine, Worksheet& sheet, int row, const std::string& variable) {
+    if (!variable.empty()) {
+        EventsOff events(engine.application());
+        Range cell = sheet.cells(row, col::o);
+        cell.set_value(Value());
+        cell.set_value(Value(engine.AcceptVariableName(sheet, variable)));
+    }
+    engine.RefreshVariableList();
+}
+
+// Steps after any edit on civil-works and rebar sheets: the bar columns and the group summary.
+void FollowRebarAndGroupRows(Engine& engine, Worksheet& sheet, const Range& target, int row,
+                             int column) {
+    const std::string& kind = engine.state().SheetKind;
+    const bool rebar = kind == kKindRebar;
+    if (rebar && (column == col::d || column == col::h || column == col::i)) {
+        EventsOff events(engine.application());
+        engine.ComputeRebarRow(row);
+    }
+    if ((rebar || kind == kKindCivil) &&
+        (column == col::a || column == col::c || column == col::d || column == col::h ||
+         column == col::i)) {
+        // Column d is the unit, or the weight per metre of a bar: both show in the line.
+        EventsOff events(engine.application());
+        std::string marker = detail::CellText(sheet, row, col::a) == kTotalMarker
+                                 ? std::string(kTotalMarker)
+                                 : std::string(kSubtotalMarker);
+        engine.UpdateGroupSummary(sheet, target, marker);
+    }
+}
+
+// The failure handler of an edit. No message: the red formula is the signal.
+void RecoverFromFailedEdit(Application& app, EngineState& state) {
+    app.set_screen_updating(true);
+    app.set_enable_events(true);
+    state.TotalsBusy = false;
+    state.ScreenUpdatingState = true;
+    if (state.CurrentRow > kHeaderRow && state.CurrentColumn == col::f) {
+        try {
+            if (Worksheet* active = app.active_sheet()) {
+                active->cells(state.CurrentRow, col::f).font().set_color_index(colour::red);
+            }
+        } catch (...) {
+        }
+    }
+}
+
 }  // namespace
 
 void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
@@ -27,18 +96,9 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
         std::string variable = detail::CellText(sheet, row, col::o);
         SyncPhoneticsVisibility(row);
         switch (column) {
-            case col::f: {
-                ScreenUpdatingOff screen(app_);
-                detail::RowSpan(sheet, row, col::a, col::o)
-                    .font()
-                    .set_name(std::string(kRowFontName));
-                target.cells(1, 1).font().set_color_index(colour::automatic);
-                ComputeRow(kComputeForEdit);
-                // Only the outermost computation switches the screen on, and only outside a
-                // batch that holds it off.
-                if (!state_.ScreenUpdatingState || state_.ComputeDepth != 0) screen.keep_off();
+            case col::f:
+                RecomputeEditedFormula(*this, sheet, target, row);
                 break;
-            }
             case col::a:
                 ClearFormerSummary(sheet, row);
                 ColourRowByMarks(row);
@@ -46,56 +106,18 @@ void Engine::OnRowChanged(Worksheet& sheet, const Range& target) {
             case col::g:
                 ColourRowByMarks(row);
                 break;
-            case col::c: {
-                std::string name = detail::CellText(sheet, row, col::c);
-                if (!name.starts_with(kTick) && state_.ScreenUpdatingState &&
-                    !detail::CellEmpty(sheet, row, col::aa)) {
-                    UnlinkFromTotal(detail::CellText(sheet, row, col::aa), "aa", "ab", "b", "f",
-                                    row, true);
-                }
+            case col::c:
+                LeaveTotalIfRenamed(*this, sheet, row);
                 break;
-            }
             case col::o:
-                if (!variable.empty()) {
-                    EventsOff events(app_);
-                    Range cell = sheet.cells(row, col::o);
-                    cell.set_value(Value());
-                    cell.set_value(Value(AcceptVariableName(sheet, variable)));
-                }
-                RefreshVariableList();
+                AcceptEditedVariable(*this, sheet, row, variable);
                 break;
             default:
                 break;
         }
-        const bool rebar = state_.SheetKind == kKindRebar;
-        if (rebar && (column == col::d || column == col::h || column == col::i)) {
-            EventsOff events(app_);
-            ComputeRebarRow(row);
-        }
-        if ((rebar || state_.SheetKind == kKindCivil) &&
-            (column == col::a || column == col::c || column == col::d || column == col::h ||
-             column == col::i)) {
-            // Column d is the unit, or the weight per metre of a bar: both show in the line.
-            EventsOff events(app_);
-            std::string marker = detail::CellText(sheet, row, col::a) == kTotalMarker
-                                     ? std::string(kTotalMarker)
-                                     : std::string(kSubtotalMarker);
-            UpdateGroupSummary(sheet, target, marker);
-        }
+        FollowRebarAndGroupRows(*this, sheet, target, row, column);
     } catch (...) {
-        // No message during an edit: the red formula is the signal.
-        app_.set_screen_updating(true);
-        app_.set_enable_events(true);
-        state_.TotalsBusy = false;
-        state_.ScreenUpdatingState = true;
-        if (state_.CurrentRow > kHeaderRow && state_.CurrentColumn == col::f) {
-            try {
-                if (Worksheet* active = app_.active_sheet()) {
-                    active->cells(state_.CurrentRow, col::f).font().set_color_index(colour::red);
-                }
-            } catch (...) {
-            }
-        }
+        RecoverFromFailedEdit(app_, state_);
     }
 }
 
