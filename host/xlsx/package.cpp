@@ -10,9 +10,12 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <system_error>
 
 #include "host/xlsx/detail/huge_pages.hpp"
@@ -47,6 +50,39 @@ std::string libzip_open_problem(int code) {
 
 std::string strip_slash(const std::string& part) {
     return !part.empty() && part.front() == '/' ? part.substr(1) : part;
+}
+
+// The first name that two entries of the ZIP directory share, read from the file itself:
+// libzip refuses such a package but does not say which name it is. Empty when the directory
+// cannot be found this simply (a ZIP64 directory, say).
+std::string duplicate_name_in(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const auto size = static_cast<std::uint64_t>(in.tellg());
+    const std::uint64_t tail_size = std::min<std::uint64_t>(size, 65557);
+    std::string tail(tail_size, '\0');
+    in.seekg(static_cast<std::streamoff>(size - tail_size));
+    in.read(tail.data(), static_cast<std::streamsize>(tail_size));
+    auto u16 = [](const std::string& b, size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at]) |
+                                          static_cast<unsigned char>(b[at + 1]) << 8);
+    };
+    auto u32 = [&](const std::string& b, size_t at) { return u16(b, at) | u16(b, at + 2) << 16; };
+    const size_t end = tail.rfind(std::string("PK\x05\x06", 4));
+    if (end == std::string::npos || end + 22 > tail.size()) return "";
+    const std::uint32_t directory_size = u32(tail, end + 12), offset = u32(tail, end + 16);
+    if (offset == 0xFFFFFFFF || std::uint64_t{offset} + directory_size > size) return "";
+    std::string directory(directory_size, '\0');
+    in.seekg(offset);
+    in.read(directory.data(), directory_size);
+    std::set<std::string> seen;
+    for (size_t at = 0; at + 46 <= directory.size() && u32(directory, at) == 0x02014b50;) {
+        const size_t name_size = u16(directory, at + 28);
+        std::string name = directory.substr(at + 46, name_size);
+        if (!seen.insert(name).second) return name;
+        at += 46 + name_size + u16(directory, at + 30) + u16(directory, at + 32);
+    }
+    return "";
 }
 
 // Part names are compared without regard to case, as lookups are.
@@ -97,7 +133,12 @@ PackageReader::PackageReader(const std::string& path, const PackageLimits& limit
                                   ")");
     int code = 0;
     archive_->zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!archive_->zip) throw XlsxError(path, libzip_open_problem(code));
+    if (!archive_->zip) {
+        const std::string twice = code == ZIP_ER_EXISTS ? duplicate_name_in(path) : "";
+        if (!twice.empty())
+            throw XlsxError(path, "corrupt workbook (two parts are named " + twice + ")");
+        throw XlsxError(path, libzip_open_problem(code));
+    }
 
     const zip_int64_t count = zip_get_num_entries(archive_->zip, 0);
     if (count < 0 || static_cast<std::uint64_t>(count) > limits.max_entries)

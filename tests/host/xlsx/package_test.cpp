@@ -247,7 +247,7 @@ const BadFile kBadFiles[] = {
                         "workbook.xml");
      },
      {},
-     "corrupt workbook (two parts have the same name)"},
+     "corrupt workbook (two parts are named xl/workbook.xml)"},
     {"a part name that is not UTF-8",
      [](auto& dir) {
          return renamed(with_parts(dir, {{"xl/theme/Q~.xml", "<a/>"}}), "Q~", "\xFF\xFE");
