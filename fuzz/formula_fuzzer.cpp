@@ -48,12 +48,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         finding("evaluation gave NaN or Inf", text, "");
     (void)host::formula::references(*r.formula, base);
 
+    // Formulas are kept as trees and written in both notations: A1 text (how files hold them)
+    // must come back the same from its R1C1 text, and R1C1 text from itself. (A name in R1C1
+    // text that reads as an A1 reference, such as A1, becomes that reference in A1 text;
+    // only that the text reads is checked in that direction.)
     const std::string r1c1 = host::formula::to_r1c1(*r.formula);
-    const std::string a1 = host::formula::to_a1(*reparse(r1c1, Notation::R1C1, base, text), base);
-    const auto again = reparse(a1, Notation::A1, base, r1c1);
-    if (host::formula::to_r1c1(*again) != r1c1)
-        finding("R1C1 text changes on a round trip", r1c1, a1);
-    if (host::formula::to_a1(*again, base) != a1)
-        finding("A1 text changes on a round trip", a1, "");
+    const auto from_r1c1 = reparse(r1c1, Notation::R1C1, base, text);
+    if (host::formula::to_r1c1(*from_r1c1) != r1c1)
+        finding("R1C1 text changes when read again", text, r1c1);
+    const std::string a1 = host::formula::to_a1(*r.formula, base);
+    const auto from_a1 = reparse(a1, Notation::A1, base, text);
+    if (notation == Notation::A1) {
+        if (host::formula::to_a1(*from_r1c1, base) != a1)
+            finding("A1 text changes through R1C1 text", a1, r1c1);
+        if (host::formula::to_a1(*from_a1, base) != a1)
+            finding("A1 text changes when read again", text, a1);
+    }
     return 0;
 }

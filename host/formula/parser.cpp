@@ -209,7 +209,20 @@ class Scanner {
             tok.boolean = text::equals_ascii_ci(word, "TRUE");
         } else {
             tok.kind = Tok::Name;
+            refuse_reference_lookalike(word, pos);
         }
+    }
+
+    // Formulas are kept as trees and written as R1C1 text too, so a name in A1 text that
+    // reads as an R1C1 reference (R, C, RC, R1C1, R2C) would come back as that reference.
+    // (Names in R1C1 text that read as A1 references, such as A1, are #NAME? as the
+    // spreadsheet has it.)
+    void refuse_reference_lookalike(std::string_view word, std::size_t pos) const {
+        if (notation_ != Notation::A1) return;
+        RefNode probe;
+        const auto end = detail::match_reference(word, 0, Notation::R1C1, base_, probe);
+        if (end && *end == word.size())
+            throw Fault{std::string(word) + " is not a name: it reads as an R1C1 reference", pos};
     }
 
     void punctuation(std::size_t pos, Token& tok) const {

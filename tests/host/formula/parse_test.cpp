@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, ParseFault, testing::Values(
     Fault{"={1,2}", Notation::A1, "unexpected character '{'", 1},
     Fault{"=" + std::string(200, '(') + "1" + std::string(200, ')'), Notation::A1,
           "nested too deeply", 101},
-    Fault{"=" + std::string(9000, '1'), Notation::A1, "longer than 8192", 8192}));
+    Fault{"=" + std::string(9000, '1'), Notation::A1, "longer than 8192", 8192},
+    Fault{"=2*RC", Notation::A1, "RC is not a name: it reads as an R1C1 reference", 3},
+    Fault{"=R1C1+1", Notation::A1, "R1C1 is not a name", 1}));
 // clang-format on
 
 // Text written back: A1 text at the formula's cell, and the same tree as R1C1.
