@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -37,6 +38,8 @@ int InCellEditor::guide_band() const {
 }
 
 void InCellEditor::pull_from_host() {
+    // The host tells of every change, this editor's own pushes too: those are shown already.
+    if (pushing_) return;
     pulling_ = true;
     setText(QString::fromStdString(editor_.text()));
     const host::ui::TextSpan selection = editor_.selection();
@@ -58,6 +61,7 @@ void InCellEditor::replace_text(const QString& text) {
 // user did not touch.
 void InCellEditor::push_text(const QString& text) {
     if (pulling_ || !editor_.active()) return;
+    const QScopedValueRollback<bool> pushing(pushing_, true);
     const QString old = QString::fromStdString(editor_.text());
     int prefix = 0;
     while (prefix < old.size() && prefix < text.size() && old[prefix] == text[prefix]) ++prefix;
@@ -73,6 +77,7 @@ void InCellEditor::push_text(const QString& text) {
 
 void InCellEditor::push_caret() {
     if (pulling_ || !editor_.active()) return;
+    const QScopedValueRollback<bool> pushing(pushing_, true);
     if (hasSelectedText()) {
         const int start = selectionStart();
         const int length = selectedText().size();

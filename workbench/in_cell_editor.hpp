@@ -42,6 +42,7 @@ class InCellEditor : public QLineEdit {
 
     host::ui::CellEditor& editor_;
     bool pulling_ = false;
+    bool pushing_ = false;
 };
 
 }  // namespace quvero::workbench

@@ -144,9 +144,26 @@ void QtBackend::command_bars_changed() {
 }
 
 void QtBackend::clipboard_changed(const host::ui::Clipboard& clipboard) {
-    if (clipboard.has_text())
-        QApplication::clipboard()->setText(QString::fromStdString(clipboard.text()));
+    // The system clipboard holds the host's text; an object or nothing clears it, so its old
+    // text does not read as the host's.
+    if (clipboard.object() || !clipboard.own_text()) {
+        QApplication::clipboard()->clear();
+        return;
+    }
+    QApplication::clipboard()->setText(QString::fromStdString(*clipboard.own_text()));
 }
+
+std::optional<std::string> QtBackend::system_clipboard_text() const {
+    const QString text = QApplication::clipboard()->text();
+    if (text.isEmpty()) return std::nullopt;
+    return text.toStdString();
+}
+
+void QtBackend::show_context_menu(const std::string& bar) {
+    emit context_menu(QString::fromStdString(bar));
+}
+
+void QtBackend::editor_changed() { emit editor_changed_by_host(); }
 
 void QtBackend::start_program(const host::ui::LaunchRequest& request) {
     QStringList arguments;

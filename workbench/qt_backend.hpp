@@ -30,6 +30,9 @@ class QtBackend : public QObject, public host::ui::Backend {
     void bring_to_front(host::ui::Form& form) override;
     void command_bars_changed() override;
     void clipboard_changed(const host::ui::Clipboard& clipboard) override;
+    std::optional<std::string> system_clipboard_text() const override;
+    void show_context_menu(const std::string& bar) override;
+    void editor_changed() override;
     void start_program(const host::ui::LaunchRequest& request) override;
     void open_address(const std::string& address) override;
     void show_help(const std::string& help_file, int topic) override;
@@ -40,6 +43,10 @@ class QtBackend : public QObject, public host::ui::Backend {
     void bars_changed();
     // A line for the status bar (what happened that has no window of its own yet).
     void notice(const QString& text);
+    // A right click asks for the host's menu of that name at the pointer.
+    void context_menu(const QString& bar);
+    // The add-in changed the in-cell editor.
+    void editor_changed_by_host();
 
   private:
     QPointer<QWidget> window_;

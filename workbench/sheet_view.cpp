@@ -66,6 +66,56 @@ SheetView::SheetView(host::ui::Session& session, QWidget* parent)
         place_editor();
         emit editor_text_changed(text);
     });
+    session_.application().add_observer(this);
+}
+
+SheetView::~SheetView() { session_.application().remove_observer(this); }
+
+void SheetView::model_changed(const std::vector<host::model::ModelChange>& changes) {
+    using Kind = host::model::ModelChange::Kind;
+    const bool was_due = repaint_due_ || layout_due_ || selection_due_ || structure_due_;
+    for (const auto& change : changes) {
+        switch (change.kind) {
+            case Kind::Cells:
+                repaint_due_ = repaint_due_ || change.sheet == sheet_;
+                break;
+            case Kind::RowsInserted:
+            case Kind::RowsDeleted:
+            case Kind::Layout:
+                layout_due_ = layout_due_ || change.sheet == sheet_;
+                break;
+            case Kind::Selection:
+                selection_due_ = selection_due_ || change.sheet == sheet_;
+                break;
+            case Kind::ScreenUpdated:
+                layout_due_ = true;
+                break;
+            case Kind::SheetActivated:
+            case Kind::WorkbookActivated:
+            case Kind::Sheets:
+            case Kind::Workbooks:
+                structure_due_ = true;
+                break;
+        }
+    }
+    const bool due = repaint_due_ || layout_due_ || selection_due_ || structure_due_;
+    // The writer may be deep inside an add-in's handler: the view catches up afterwards.
+    if (due && !was_due)
+        QMetaObject::invokeMethod(this, &SheetView::apply_model_changes, Qt::QueuedConnection);
+}
+
+void SheetView::apply_model_changes() {
+    const bool structure = structure_due_, layout = layout_due_, selection = selection_due_;
+    repaint_due_ = layout_due_ = selection_due_ = structure_due_ = false;
+    if (structure) {
+        emit structure_changed();  // the window shows the active sheet again
+        return;
+    }
+    if (layout)
+        refresh();
+    else
+        viewport()->update();
+    if (selection || layout) emit selection_changed();
 }
 
 void SheetView::set_sheet(host::model::Worksheet* sheet) {
@@ -621,30 +671,28 @@ void SheetView::mouseDoubleClickEvent(QMouseEvent* event) {
 void SheetView::right_click(QMouseEvent* event) {
     if (editing()) return;
     const QPoint p = event->position().toPoint();
-    const Area selection = sheet_->selection().area();
     const bool on_row_header = p.x() < header_width() && p.y() >= header_height();
-    int row = 0, column = 0;
+    int row = 0, column = 1;
     if (on_row_header) {
         row = geometry_.row_at(geometry_.row_top(top_row_) + p.y() - header_height());
-        if (!(selection.is_entire_rows() && row >= selection.top && row <= selection.bottom))
-            select_area({row, 1, row, kMaxColumn}, row, left_column_);
     } else if (const auto cell = cell_at(p)) {
         row = cell->first;
         column = cell->second;
-        if (!selection.contains(row, column)) jump_active(row, column, false);
     } else {
         return;
     }
-    bool cancelled = false;
+    // The session selects, raises before-right-click and asks the backend for the menu,
+    // which the window shows at the pointer.
+    std::optional<std::string> menu;
     try {
-        cancelled = session_.application().before_right_click(sheet_->selection());
+        menu = session_.right_click(sheet_->cells(row, column), on_row_header);
     } catch (const std::exception& e) {
         report_error(e);
     }
+    const host::model::Range active = sheet_->active_cell();
+    anchor_row_ = cursor_row_ = active.row();
+    anchor_column_ = cursor_column_ = active.column();
     after_action();
-    if (!cancelled)
-        emit context_menu_requested(on_row_header ? QStringLiteral("Row") : QStringLiteral("cell"),
-                                    event->globalPosition().toPoint());
 }
 
 void SheetView::keyPressEvent(QKeyEvent* event) {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "host/model/address.hpp"
+#include "host/model/changes.hpp"
 #include "workbench/grid_geometry.hpp"
 #include "workbench/in_cell_editor.hpp"
 
@@ -27,10 +28,14 @@ namespace quvero::workbench {
 
 class InCellEditor;
 
-class SheetView : public QAbstractScrollArea {
+// The view hears of the model's changes through the host's change channel, whatever wrote
+// them (the user, an add-in with events off, the undo history), and repaints once the writer
+// has returned to the event loop.
+class SheetView : public QAbstractScrollArea, public host::model::ModelObserver {
     Q_OBJECT
   public:
     SheetView(host::ui::Session& session, QWidget* parent = nullptr);
+    ~SheetView() override;
 
     void set_sheet(host::model::Worksheet* sheet);
     host::model::Worksheet* sheet() const { return sheet_; }
@@ -63,15 +68,18 @@ class SheetView : public QAbstractScrollArea {
     // The add-in changed the host editor's text (a combo box of a bar while editing).
     void pull_editor_from_host();
 
+    void model_changed(const std::vector<host::model::ModelChange>& changes) override;
+
   signals:
     // The active cell, the selection or the cell contents changed: the formula bar, the name
     // box and the status bar follow.
     void selection_changed();
     void edit_mode_changed(bool editing);
     void editor_text_changed(const QString& text);
-    // A right click the add-in did not cancel: show the host's "cell" or "Row" menu.
-    void context_menu_requested(const QString& bar_name, const QPoint& global_position);
     void zoom_changed(double zoom);
+    // Sheets or workbooks were added, removed, renamed or activated by whatever changed the
+    // model: the window shows the active sheet again, with its tabs.
+    void structure_changed();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -117,6 +125,7 @@ class SheetView : public QAbstractScrollArea {
     void right_click(QMouseEvent* event);
     bool show_annotation_tip(QHelpEvent* event);
     void report_error(const std::exception& e);
+    void apply_model_changes();
 
     host::ui::Session& session_;
     host::model::Worksheet* sheet_ = nullptr;
@@ -127,6 +136,11 @@ class SheetView : public QAbstractScrollArea {
     int anchor_row_ = 1, anchor_column_ = 1;  // where a shift-extension starts
     int cursor_row_ = 1, cursor_column_ = 1;  // the moving corner of an extension
     QPointer<InCellEditor> editor_;
+    // What the model's notices asked for, done once the writer has returned.
+    bool repaint_due_ = false;
+    bool layout_due_ = false;
+    bool selection_due_ = false;
+    bool structure_due_ = false;
 };
 
 }  // namespace quvero::workbench

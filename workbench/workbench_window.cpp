@@ -1,6 +1,7 @@
 #include "workbench/workbench_window.hpp"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -71,6 +72,10 @@ WorkbenchWindow::WorkbenchWindow(host::ui::Session& session, QtBackend& backend,
     connect(&backend_, &QtBackend::bars_changed, this, &WorkbenchWindow::rebuild_bars);
     connect(&backend_, &QtBackend::notice, this,
             [this](const QString& text) { statusBar()->showMessage(text, 5000); });
+    connect(&backend_, &QtBackend::context_menu, this,
+            [this](const QString& bar) { show_context_menu(bar, QCursor::pos()); });
+    connect(&backend_, &QtBackend::editor_changed_by_host, view_,
+            &SheetView::pull_editor_from_host);
     rebuild_bars();
     resize(1200, 800);
     refresh_all();
@@ -107,12 +112,13 @@ void WorkbenchWindow::build_central() {
     connect(view_, &SheetView::selection_changed, this, [this] {
         refresh_formula_bar();
         refresh_status();
+        refresh_undo_actions();
     });
     connect(view_, &SheetView::edit_mode_changed, this, &WorkbenchWindow::set_edit_mode);
     connect(view_, &SheetView::editor_text_changed, this, [this](const QString& text) {
         if (formula_bar_->text() != text) formula_bar_->setText(text);
     });
-    connect(view_, &SheetView::context_menu_requested, this, &WorkbenchWindow::show_context_menu);
+    connect(view_, &SheetView::structure_changed, this, &WorkbenchWindow::refresh_all);
     connect(view_, &SheetView::zoom_changed, this, [this] { refresh_status(); });
     // The formula bar edits the active cell through the same host editor as the grid.
     connect(formula_bar_, &QLineEdit::textEdited, view_, &SheetView::set_editor_text);
@@ -141,6 +147,10 @@ void WorkbenchWindow::build_menus() {
     add(file_actions_, tr("Save &As..."), QKeySequence::SaveAs, [this] { save_as(); });
     file_actions_ << nullptr;  // a separator
     add(file_actions_, tr("E&xit"), QKeySequence::Quit, [this] { close(); });
+    undo_action_ = add(edit_actions_, tr("&Undo"), QKeySequence::Undo, [this] { undo(); });
+    redo_action_ =
+        add(edit_actions_, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
+    edit_actions_ << nullptr;
     add(view_actions_, tr("Zoom &In"), QKeySequence::ZoomIn,
         [this] { view_->set_zoom(std::round((view_->zoom() + 0.1) * 10) / 10); });
     add(view_actions_, tr("Zoom &Out"), QKeySequence::ZoomOut,
@@ -226,7 +236,7 @@ void WorkbenchWindow::rebuild_bars() {
 namespace {
 
 // Ids of the host's built-in menus that hold the workbench's own commands.
-constexpr int kFileMenu = 30002, kViewMenu = 30004, kWindowMenu = 30009;
+constexpr int kFileMenu = 30002, kEditMenu = 30003, kViewMenu = 30004, kWindowMenu = 30009;
 
 }  // namespace
 
@@ -235,6 +245,7 @@ void WorkbenchWindow::add_host_menu(host::ui::CommandBarControl& popup, const Ba
     QList<QAction*> own;
     if (popup.id() == kFileMenu) own = file_actions_;
     if (popup.id() == kViewMenu) own = view_actions_;
+    if (popup.id() == kEditMenu) own = edit_actions_;
     for (QAction* action : own) {
         if (action == nullptr)
             menu->addSeparator();
@@ -274,6 +285,47 @@ void WorkbenchWindow::refresh_all() {
     refresh_formula_bar();
     refresh_status();
     refresh_caption();
+    refresh_undo_actions();
+}
+
+void WorkbenchWindow::refresh_undo_actions() {
+    if (undo_action_ == nullptr) return;
+    const auto& history = session_.undo_history();
+    const bool editing = view_->editing();
+    undo_action_->setEnabled(!editing && history.can_undo());
+    redo_action_->setEnabled(!editing && history.can_redo());
+    undo_action_->setText(history.can_undo()
+                              ? tr("&Undo %1").arg(QString::fromStdString(history.undo_label()))
+                              : tr("&Undo"));
+    redo_action_->setText(history.can_redo()
+                              ? tr("&Redo %1").arg(QString::fromStdString(history.redo_label()))
+                              : tr("&Redo"));
+}
+
+void WorkbenchWindow::undo() {
+    if (view_->editing()) return;  // the editor's own undo has the keys meanwhile
+    const QString label = QString::fromStdString(session_.undo_history().undo_label());
+    bool done = false;
+    try {
+        done = session_.undo();
+    } catch (const std::exception& e) {
+        show_error(tr("Cannot undo"), {}, e);
+    }
+    refresh_all();
+    if (done) statusBar()->showMessage(tr("Undone: %1").arg(label), 5000);
+}
+
+void WorkbenchWindow::redo() {
+    if (view_->editing()) return;
+    const QString label = QString::fromStdString(session_.undo_history().redo_label());
+    bool done = false;
+    try {
+        done = session_.redo();
+    } catch (const std::exception& e) {
+        show_error(tr("Cannot redo"), {}, e);
+    }
+    refresh_all();
+    if (done) statusBar()->showMessage(tr("Redone: %1").arg(label), 5000);
 }
 
 void WorkbenchWindow::refresh_tabs() {
@@ -389,6 +441,7 @@ void WorkbenchWindow::fill_window_menu(QMenu& menu) {
 
 void WorkbenchWindow::set_edit_mode(bool editing) {
     refresh_status();
+    refresh_undo_actions();
     // Buttons read disabled while a cell is edited; the bars show it.
     rebuild_bars();
     if (!editing) refresh_formula_bar();

@@ -49,6 +49,11 @@ class WorkbenchWindow : public QMainWindow {
     QLabel* status_sum() const { return sum_label_; }
     // Runs a click as the user's click on a command bar control.
     void click(host::ui::CommandBarControl& control);
+    // Ctrl+Z and Ctrl+Y: the host's undo history, one user action a step.
+    void undo();
+    void redo();
+    QAction* undo_action() const { return undo_action_; }
+    QAction* redo_action() const { return redo_action_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -67,6 +72,7 @@ class WorkbenchWindow : public QMainWindow {
     void show_context_menu(const QString& bar_name, const QPoint& position);
     void activate_tab(int index);
     void set_edit_mode(bool editing);
+    void refresh_undo_actions();
     bool confirm_close(host::model::Workbook& workbook);
     bool save_workbook(host::model::Workbook& workbook, bool ask_for_name);
     void show_error(const QString& what, const QString& file, const std::exception& e);
@@ -82,7 +88,9 @@ class WorkbenchWindow : public QMainWindow {
     QLabel* sum_label_ = nullptr;
     QLabel* zoom_label_ = nullptr;
     // The workbench's own commands, shown in the host's menus of those ids.
-    QList<QAction*> file_actions_, view_actions_;
+    QList<QAction*> file_actions_, view_actions_, edit_actions_;
+    QAction* undo_action_ = nullptr;
+    QAction* redo_action_ = nullptr;
     QList<QMenu*> host_menus_;
     QList<QToolBar*> tool_bars_;
     bool refreshing_tabs_ = false;

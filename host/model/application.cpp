@@ -9,10 +9,14 @@
 
 namespace host::model {
 
-Application::Application() = default;
+Application::Application() : undo_(std::make_unique<UndoHistory>(*this)) {}
+
 Application::~Application() {
     // Workbooks die before the sinks they might notify; no events while tearing down.
     enable_events_ = false;
+    observers_.clear();
+    undo_->clear();
+    undo_->set_enabled(false);
     active_workbook_ = nullptr;
     workbooks_.clear();
 }
@@ -34,6 +38,7 @@ Workbook& Application::add_workbook() {
     wb.add_sheet("Sheet1");
     wb.window().set_caption(wb.name());
     raise_new_workbook(wb);
+    notify({ModelChange::Kind::Workbooks, nullptr, &wb, {}});
     set_active_workbook(&wb);
     return wb;
 }
@@ -43,10 +48,12 @@ Workbook& Application::open_workbook(const std::filesystem::path& file) {
     if (Workbook* open = find_workbook(name)) return *open;
     if (!io_) raise_1004("No file module is registered to open '" + file.string() + "'");
     Workbook& wb = create_workbook(name);
-    // Loading a file is not editing it: the reader's writes raise no events.
+    // Loading a file is not editing it: the reader's writes raise no events and are not steps
+    // of the undo history.
     bool events = enable_events_;
     enable_events_ = false;
     try {
+        UndoHistory::Suspend unrecorded(*undo_);
         io_->read(file, wb);
         if (wb.sheet_count() == 0) wb.add_sheet("Sheet1");
     } catch (...) {
@@ -57,6 +64,7 @@ Workbook& Application::open_workbook(const std::filesystem::path& file) {
     enable_events_ = events;
     wb.set_file(file);
     wb.set_saved(true);
+    notify({ModelChange::Kind::Workbooks, nullptr, &wb, {}});
     if (!wb.is_addin()) set_active_workbook(&wb);
     raise_workbook_open(wb);
     return wb;
@@ -145,6 +153,67 @@ void Application::add_event_sink(AppEvents* sink) {
 
 void Application::remove_event_sink(AppEvents* sink) { std::erase(sinks_, sink); }
 
+void Application::add_observer(ModelObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void Application::remove_observer(ModelObserver* observer) { std::erase(observers_, observer); }
+
+void Application::deliver(const std::vector<ModelChange>& changes) {
+    std::vector<ModelObserver*> snapshot = observers_;
+    for (ModelObserver* observer : snapshot)
+        if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end())
+            observer->model_changed(changes);
+}
+
+void Application::notify(const ModelChange& change) {
+    if (observers_.empty()) return;
+    if (screen_updating_ && holds_ == 0) {
+        deliver({change});
+        return;
+    }
+    if (change.kind == ModelChange::Kind::Cells && !held_.empty()) {
+        ModelChange& last = held_.back();
+        if (last.kind == ModelChange::Kind::Cells && last.sheet == change.sheet) {
+            last.area = {std::min(last.area.top, change.area.top),
+                         std::min(last.area.left, change.area.left),
+                         std::max(last.area.bottom, change.area.bottom),
+                         std::max(last.area.right, change.area.right)};
+            return;
+        }
+    }
+    if (!held_.empty() && held_.back() == change) return;
+    held_.push_back(change);
+}
+
+void Application::set_screen_updating(bool on) {
+    const bool was_on = screen_updating_;
+    screen_updating_ = on;
+    if (on && !was_on && holds_ == 0) {
+        std::vector<ModelChange> batch = std::move(held_);
+        held_.clear();
+        if (observers_.empty()) return;
+        batch.push_back({ModelChange::Kind::ScreenUpdated, nullptr, nullptr, {}});
+        deliver(batch);
+    }
+}
+
+void Application::release_notices() {
+    if (holds_ > 0) --holds_;
+    if (holds_ > 0 || !screen_updating_ || held_.empty()) return;
+    std::vector<ModelChange> batch = std::move(held_);
+    held_.clear();
+    deliver(batch);
+}
+
+void Application::forget(const Workbook* workbook, const Worksheet* sheet) {
+    std::erase_if(held_, [&](const ModelChange& c) {
+        return sheet ? c.sheet == sheet : c.workbook == workbook;
+    });
+    undo_->forget(workbook, sheet);
+}
+
 template <class F>
 void Application::raise(F&& call) {
     if (!enable_events_) return;
@@ -206,6 +275,7 @@ void Application::set_active_workbook(Workbook* wb) {
     if (wb && wb->is_addin()) raise_1004("An add-in workbook cannot be activated");
     Workbook* old = active_workbook_;
     active_workbook_ = wb;
+    notify({ModelChange::Kind::WorkbookActivated, nullptr, wb, {}});
     if (old) raise_workbook_deactivate(*old);
     if (wb) raise_workbook_activate(*wb);
 }
@@ -216,8 +286,10 @@ void Application::remove_workbook(Workbook& wb) {
     if (it == workbooks_.end()) return;
     if (find_state_.last_found && &find_state_.last_found->workbook() == &wb)
         find_state_.last_found.reset();
+    forget(&wb, nullptr);
     std::unique_ptr<Workbook> dying = std::move(*it);
     workbooks_.erase(it);
+    notify({ModelChange::Kind::Workbooks, nullptr, nullptr, {}});
     if (active_workbook_ == &wb) {
         active_workbook_ = nullptr;
         for (auto p = workbooks_.rbegin(); p != workbooks_.rend(); ++p) {

@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/model/changes.hpp"
 #include "host/model/events.hpp"
 #include "host/model/range.hpp"
+#include "host/model/undo.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
 
@@ -51,7 +53,8 @@ class Application {
     bool enable_events() const { return enable_events_; }
     void set_enable_events(bool on) { enable_events_ = on; }
     bool screen_updating() const { return screen_updating_; }
-    void set_screen_updating(bool on) { screen_updating_ = on; }
+    // Switching it back on delivers the change notices held back meanwhile.
+    void set_screen_updating(bool on);
     // The host's own name ("Quvero"): what the main window's caption shows until an add-in
     // sets another, and what an add-in sets to give the window back to the host.
     const std::string& name() const { return name_; }
@@ -73,6 +76,13 @@ class Application {
     // calls at once; adding one during an event takes effect with the next event.
     void add_event_sink(AppEvents* sink);
     void remove_event_sink(AppEvents* sink);
+
+    // Views of the model (see changes.hpp): told of every change, events on or off.
+    void add_observer(ModelObserver* observer);
+    void remove_observer(ModelObserver* observer);
+
+    // The undo history of the user's actions (see undo.hpp).
+    UndoHistory& undo_history() { return *undo_; }
 
     // What the user does, reported by the UI layer. Each raises its event (when events are
     // on) and returns the handlers' cancel.
@@ -110,6 +120,15 @@ class Application {
     };
     FindState& find_state() { return find_state_; }
 
+    // Reports a change to the observers, or holds it back while screen updating is off or
+    // notices are held. Holding merges cell notices of one sheet into one area.
+    void notify(const ModelChange& change);
+    void hold_notices() { ++holds_; }
+    void release_notices();
+    // A sheet or workbook is going away: held notices about it are dropped, and so is the undo
+    // history, whose steps may name it.
+    void forget(const Workbook* workbook, const Worksheet* sheet);
+
     void set_active_workbook(Workbook* workbook);
     void remove_workbook(Workbook& workbook);            // destroys it
     Workbook& create_workbook(const std::string& name);  // no events, not active
@@ -117,6 +136,7 @@ class Application {
   private:
     template <class F>
     void raise(F&& call);
+    void deliver(const std::vector<ModelChange>& changes);
     std::string next_book_name();
 
     std::vector<std::unique_ptr<Workbook>> workbooks_;
@@ -133,6 +153,10 @@ class Application {
     std::optional<Shape> clipboard_shape_;
     FindState find_state_;
     int book_counter_ = 0;
+    std::vector<ModelObserver*> observers_;
+    std::vector<ModelChange> held_;
+    int holds_ = 0;
+    std::unique_ptr<UndoHistory> undo_;
 };
 
 }  // namespace host::model

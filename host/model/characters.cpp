@@ -5,6 +5,7 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/error.hpp"
 #include "host/model/range.hpp"
@@ -99,6 +100,7 @@ void Characters::set_text(const std::string& text) const {
     fonts.insert(fonts.begin() + static_cast<std::ptrdiff_t>(s0), inserted.size(), fill);
 
     Worksheet& ws = cell_.worksheet();
+    detail::note_area(ws, cell_.area());
     detail::Column& column = ws.data().column(cell_.column());
     detail::Cell& cell = column.ensure(cell_.row());
     std::vector<PhoneticRun> phonetics =
@@ -138,6 +140,7 @@ void Characters::set_phonetic_characters(const std::string& text) const {
         raise_1004("Unable to set the PhoneticCharacters property: the cell holds no text");
     int len = length();
     if (len == 0) return;
+    detail::note_area(cell_.worksheet(), cell_.area());
     auto& runs = c->ensure_extra().phonetics;
     std::erase_if(runs, [&](const PhoneticRun& p) { return overlaps(p, start_, len); });
     if (!text.empty()) {
@@ -146,7 +149,7 @@ void Characters::set_phonetic_characters(const std::string& text) const {
         runs.insert(at, PhoneticRun{start_, len, text});
     }
     cell_.worksheet().data().column(cell_.column()).touched(cell_.row());
-    cell_.workbook().mark_changed();
+    detail::changed(cell_.worksheet(), ModelChange::Kind::Cells, cell_.area());
 }
 
 // --- Font of characters
@@ -170,9 +173,11 @@ void change_font(const Characters& ch, F&& change) {
     auto fonts = fonts_per_unit(r, total);
     for (int i = ch.start() - 1; i < ch.start() - 1 + len; ++i)
         change(fonts[static_cast<std::size_t>(i)]);
+    detail::note_area(r.worksheet(), r.area());
+    c = cell_of(r);
     c->ensure_extra().font_runs = runs_from_units(fonts, cell_font(r));
     r.worksheet().data().column(r.column()).touched(r.row());
-    r.workbook().mark_changed();
+    detail::changed(r.worksheet(), ModelChange::Kind::Cells, r.area());
 }
 
 }  // namespace

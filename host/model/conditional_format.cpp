@@ -1,7 +1,9 @@
 // Conditional formats of a range: delete, add a cell-value condition, the conditions' fills.
 #include <algorithm>
 
+#include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/range.hpp"
@@ -47,6 +49,7 @@ ConditionalRule& rule_at(Worksheet& ws, const Area& area, int i) {
 }  // namespace
 
 void FormatConditions::delete_all() const {
+    detail::note_formats(range_.worksheet());
     auto& cfs = range_.worksheet().data().conditional_formats;
     for (ConditionalFormat& cf : cfs) {
         std::vector<Area> kept;
@@ -55,7 +58,7 @@ void FormatConditions::delete_all() const {
         cf.areas = std::move(kept);
     }
     std::erase_if(cfs, [](const ConditionalFormat& cf) { return cf.areas.empty(); });
-    range_.workbook().mark_changed();
+    detail::changed(range_.worksheet(), ModelChange::Kind::Cells, range_.area());
 }
 
 int FormatConditions::add_cell_value(CfOperator op, const std::string& formula1,
@@ -65,6 +68,7 @@ int FormatConditions::add_cell_value(CfOperator op, const std::string& formula1,
     detail::parse_formula("=" + rule.formula1, formula::Notation::A1, base);
     bool two = op == CfOperator::Between || op == CfOperator::NotBetween;
     if (two) detail::parse_formula("=" + rule.formula2, formula::Notation::A1, base);
+    detail::note_formats(range_.worksheet());
     auto& cfs = range_.worksheet().data().conditional_formats;
     auto same = std::find_if(cfs.begin(), cfs.end(), [&](const ConditionalFormat& cf) {
         return cf.areas.size() == 1 && cf.areas[0] == range_.area();
@@ -73,7 +77,7 @@ int FormatConditions::add_cell_value(CfOperator op, const std::string& formula1,
         same->rules.push_back(rule);
     else
         cfs.push_back(ConditionalFormat{{range_.area()}, {rule}});
-    range_.workbook().mark_changed();
+    detail::changed(range_.worksheet(), ModelChange::Kind::Cells, range_.area());
     return count();
 }
 
@@ -89,8 +93,9 @@ int FormatConditions::interior_color_index(int i) const {
 }
 
 void FormatConditions::set_interior_color_index(int i, int index) const {
+    detail::note_formats(range_.worksheet());
     rule_at(range_.worksheet(), range_.area(), i).fill_color_index = normalise_color_index(index);
-    range_.workbook().mark_changed();
+    detail::changed(range_.worksheet(), ModelChange::Kind::Cells, range_.area());
 }
 
 int FormatConditions::font_color_index(int i) const {
@@ -98,8 +103,9 @@ int FormatConditions::font_color_index(int i) const {
 }
 
 void FormatConditions::set_font_color_index(int i, int index) const {
+    detail::note_formats(range_.worksheet());
     rule_at(range_.worksheet(), range_.area(), i).font_color_index = normalise_color_index(index);
-    range_.workbook().mark_changed();
+    detail::changed(range_.worksheet(), ModelChange::Kind::Cells, range_.area());
 }
 
 }  // namespace host::model

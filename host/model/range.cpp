@@ -5,6 +5,7 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/workbook.hpp"
@@ -138,6 +139,7 @@ void Range::set_value(const Value& value) const {
         set_formula(value.text());
         return;
     }
+    detail::note_area(*sheet_, area_);
     if (convert_input(value, false).is_empty()) {
         for_used_cells(*sheet_, area_,
                        [](int, int, Cell& cell) { detail::clear_cell_content(cell); });
@@ -183,6 +185,7 @@ std::string Range::formula_r1c1() const {
 namespace {
 
 void enter_formula(Worksheet& sheet, const Area& area, std::shared_ptr<const formula::Formula> f) {
+    detail::note_area(sheet, area);
     std::vector<detail::FormulaSite> sites;
     for (int c = area.left; c <= area.right; ++c) {
         Column& column = sheet.data().column(c);
@@ -232,6 +235,7 @@ std::string Range::number_format() const {
 }
 
 void Range::clear_contents() const {
+    detail::note_area(*sheet_, area_);
     for (int c = area_.left; c <= area_.right; ++c) {
         Column& column = sheet_->data().column(c);
         std::vector<int> rows;
@@ -246,6 +250,7 @@ void Range::clear_contents() const {
 }
 
 void Range::clear() const {
+    detail::note_styles(*sheet_, area_.left, area_.right);
     for (int c = area_.left; c <= area_.right; ++c)
         sheet_->data().column(c).styles.set(area_.top, area_.bottom, 0);
     clear_contents();

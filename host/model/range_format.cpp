@@ -165,6 +165,8 @@ void Range::set_phonetics_visible(bool visible) const {
 // --- Merges
 
 void Range::merge() const {
+    detail::note_merges(*sheet_);
+    detail::note_area(*sheet_, area_);
     auto& merges = sheet_->data().merges;
     std::erase_if(merges, [&](const Area& m) { return m.intersects(area_); });
     if (area_.cell_count() > 1) {
@@ -183,12 +185,14 @@ void Range::merge() const {
         merges.push_back(area_);
         detail::recalculate(workbook(), sheet_, &area_);
     }
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
+    detail::changed(*sheet_, ModelChange::Kind::Cells, area_);
 }
 
 void Range::unmerge() const {
+    detail::note_merges(*sheet_);
     std::erase_if(sheet_->data().merges, [&](const Area& m) { return m.intersects(area_); });
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
 }
 
 bool Range::merge_cells() const {
@@ -213,18 +217,20 @@ bool Range::hidden() const {
 
 void Range::set_hidden(bool hidden) const {
     if (area_.is_entire_rows()) {
+        detail::note_row_props(*sheet_);
         sheet_->data().rows.transform(area_.top, area_.bottom, [&](detail::RowProps p) {
             p.hidden = hidden;
             return p;
         });
     } else if (area_.is_entire_columns()) {
+        detail::note_column_props(*sheet_);
         for (int c = area_.left; c <= area_.right; ++c)
             sheet_->data().column_props[static_cast<std::size_t>(c)].hidden = hidden;
     } else {
         raise_1004(
             "Unable to set the Hidden property of the Range class: not entire rows or columns");
     }
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
 }
 
 // A hidden column or row reads as width or height 0, as in the host.
@@ -234,9 +240,10 @@ double Range::column_width() const {
 void Range::set_column_width(double width) const {
     if (width < 0 || width > 255)
         raise_1004("Unable to set the ColumnWidth property: width out of 0-255");
+    detail::note_column_props(*sheet_);
     for (int c = area_.left; c <= area_.right; ++c)
         sheet_->data().column_props[static_cast<std::size_t>(c)].width = width;
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
 }
 
 double Range::row_height() const {
@@ -245,11 +252,12 @@ double Range::row_height() const {
 void Range::set_row_height(double height) const {
     if (height < 0 || height > 409)
         raise_1004("Unable to set the RowHeight property: height out of 0-409");
+    detail::note_row_props(*sheet_);
     sheet_->data().rows.transform(area_.top, area_.bottom, [&](detail::RowProps p) {
         p.height = height;
         return p;
     });
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
 }
 
 namespace {
@@ -305,6 +313,7 @@ void Range::autofit_rows() const {
             t = std::max(t, h);
         }
     }
+    detail::note_row_props(*sheet_);
     auto& rows = sheet_->data().rows;
     rows.transform(area_.top, area_.bottom, [](detail::RowProps p) {
         p.height = -1;
@@ -319,7 +328,7 @@ void Range::autofit_rows() const {
                            return p;
                        });
     }
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Layout);
 }
 
 // --- Geometry
@@ -353,7 +362,9 @@ void Range::select() const {
     sheet_->active_row_ = area_.top;
     sheet_->active_column_ = area_.left;
     sheet_->selected_shape_.clear();
-    if (changed) application().raise_selection_change(*sheet_, *this);
+    if (!changed) return;
+    application().notify({ModelChange::Kind::Selection, sheet_, &sheet_->workbook(), area_});
+    application().raise_selection_change(*sheet_, *this);
 }
 
 void Range::activate() const {
@@ -362,6 +373,8 @@ void Range::activate() const {
     if (sheet_->selected_shape_.empty() && sheet_->selection_.contains(area_.top, area_.left)) {
         sheet_->active_row_ = area_.top;
         sheet_->active_column_ = area_.left;
+        application().notify(
+            {ModelChange::Kind::Selection, sheet_, &sheet_->workbook(), sheet_->selection_});
         return;
     }
     Range(*sheet_, {area_.top, area_.left, area_.top, area_.left}).select();

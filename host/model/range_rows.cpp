@@ -1,9 +1,12 @@
 // Inserting and deleting entire rows: cells, styles, row properties, merges, conditional
 // formats, shapes and every formula of the workbook that refers to the moved rows.
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/model/application.hpp"
+#include "host/model/changes.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/range.hpp"
@@ -116,7 +119,91 @@ double band_height(const Worksheet& ws, int first, int last) {
     return ws.row_top(last) + (ws.row_hidden(last) ? 0.0 : ws.row_height(last)) - ws.row_top(first);
 }
 
+// Images of everything a row move may lose or reshape, for the undo history.
+void record_before_move(detail::Journal& journal, Worksheet& sheet, const RowShift& s) {
+    detail::SheetData& data = sheet.data();
+    for (int c = 1; c <= kMaxColumn; ++c)
+        if (data.column(c).styles.segments().size() > 1 ||
+            data.column(c).styles.fill() != data.column(c).styles.segments().front().value)
+            journal.styles(sheet, c, c);
+    journal.row_props(sheet);
+    if (!data.merges.empty()) journal.merges(sheet);
+    if (!data.conditional_formats.empty()) journal.formats(sheet);
+    if (sheet.shape_count() > 0) journal.shapes(sheet);
+    // The rows that leave the sheet: deleted ones, or those pushed off its end.
+    const int n = std::abs(s.count);
+    const Area lost = s.count < 0 ? Area{s.at, 1, s.at + n - 1, kMaxColumn}
+                                  : Area{kMaxRow - n + 1, 1, kMaxRow, kMaxColumn};
+    journal.area(sheet, lost);
+}
+
+void insert_storage_rows(Worksheet& sheet, const RowShift& s) {
+    detail::SheetData& data = sheet.data();
+    double shapes_from = sheet.row_top(s.at);
+    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).insert_rows(s.at, s.count);
+    data.rows.insert(s.at, s.count);
+    data.rows.transform(s.at, std::min(kMaxRow, s.at + s.count - 1), [](detail::RowProps p) {
+        p.hidden = false;  // new rows take the height above, never its hidden state
+        return p;
+    });
+    shift_merges_and_formats(data, s);
+    double inserted = band_height(sheet, s.at, std::min(kMaxRow, s.at + s.count - 1));
+    for (auto& shape : sheet.shape_list())
+        if (shape->top >= shapes_from) shape->top += inserted;
+}
+
+void delete_storage_rows(Worksheet& sheet, const RowShift& s) {
+    detail::SheetData& data = sheet.data();
+    const int last = s.at - s.count - 1;
+    double band_top = sheet.row_top(s.at);
+    double band = band_height(sheet, s.at, last);
+    // Shapes whose top lies in the deleted rows go with them; shapes below move up.
+    auto& shapes = sheet.shape_list();
+    std::erase_if(shapes, [&](const auto& shape) {
+        return shape->top >= band_top && shape->top < band_top + band;
+    });
+    for (auto& shape : shapes)
+        if (shape->top >= band_top + band) shape->top -= band;
+    std::string& selected = sheet.selected_shape_name();
+    if (!selected.empty() && !sheet.find_shape(selected)) selected.clear();
+
+    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).erase_rows(s.at, -s.count);
+    data.rows.erase(s.at, -s.count);
+    shift_merges_and_formats(data, s);
+
+    auto& found = sheet.application().find_state().last_found;
+    if (found && &found->worksheet() == &sheet && found->row() > kMaxRow + s.count) found.reset();
+}
+
+// The formulas a row move rewrites, as they were, for the undo history.
+void note_rewrites(const std::vector<Rewrite>& rewrites) {
+    for (const Rewrite& rw : rewrites)
+        if (auto* journal = detail::journal_of(*rw.sheet))
+            journal->area(*rw.sheet, {rw.row, rw.column, rw.row, rw.column});
+}
+
 }  // namespace
+
+namespace detail {
+
+void move_rows(Worksheet& sheet, int at, int count) {
+    const RowShift s{at, count};
+    Journal* journal = journal_of(sheet);
+    if (journal) record_before_move(*journal, sheet, s);
+    if (count > 0)
+        insert_storage_rows(sheet, s);
+    else
+        delete_storage_rows(sheet, s);
+    tell_file_extras(sheet.workbook(), sheet, s);
+    if (journal) journal->moved_rows(sheet, at, count);
+    sheet.workbook().mark_changed();
+    const int n = std::abs(count);
+    sheet.application().notify(
+        {count > 0 ? ModelChange::Kind::RowsInserted : ModelChange::Kind::RowsDeleted, &sheet,
+         &sheet.workbook(), Area{at, 1, at + n - 1, kMaxColumn}});
+}
+
+}  // namespace detail
 
 void Range::insert_entire_row() const {
     RowShift s{area_.top, row_count()};
@@ -127,20 +214,8 @@ void Range::insert_entire_row() const {
                 "Insert method of Range class failed: to prevent possible loss of data, "
                 "cells that hold data cannot be shifted off the sheet");
     auto rewrites = plan_formula_rewrites(workbook(), *sheet_, s);
-    double shapes_from = sheet_->row_top(s.at);
-
-    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).insert_rows(s.at, s.count);
-    data.rows.insert(s.at, s.count);
-    data.rows.transform(s.at, std::min(kMaxRow, s.at + s.count - 1), [](detail::RowProps p) {
-        p.hidden = false;  // new rows take the height above, never its hidden state
-        return p;
-    });
-    shift_merges_and_formats(data, s);
-    double inserted = band_height(*sheet_, s.at, std::min(kMaxRow, s.at + s.count - 1));
-    for (auto& shape : sheet_->shapes_)
-        if (shape->top >= shapes_from) shape->top += inserted;
-
-    tell_file_extras(workbook(), *sheet_, s);
+    detail::move_rows(*sheet_, s.at, s.count);
+    note_rewrites(rewrites);
     auto sites = apply_rewrites(rewrites);
     detail::finish_write(*sheet_, {s.at, 1, std::min(kMaxRow, s.at + s.count - 1), kMaxColumn},
                          sites);
@@ -149,28 +224,9 @@ void Range::insert_entire_row() const {
 void Range::delete_entire_row() const {
     RowShift s{area_.top, -row_count()};
     int last = area_.bottom;
-    detail::SheetData& data = sheet_->data();
     auto rewrites = plan_formula_rewrites(workbook(), *sheet_, s);
-    double band_top = sheet_->row_top(s.at);
-    double band = band_height(*sheet_, s.at, last);
-
-    // Shapes whose top lies in the deleted rows go with them; shapes below move up.
-    std::erase_if(sheet_->shapes_, [&](const auto& shape) {
-        return shape->top >= band_top && shape->top < band_top + band;
-    });
-    for (auto& shape : sheet_->shapes_)
-        if (shape->top >= band_top + band) shape->top -= band;
-    if (!sheet_->selected_shape_.empty() && !sheet_->find_shape(sheet_->selected_shape_))
-        sheet_->selected_shape_.clear();
-
-    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).erase_rows(s.at, -s.count);
-    data.rows.erase(s.at, -s.count);
-    shift_merges_and_formats(data, s);
-
-    auto& found = application().find_state().last_found;
-    if (found && &found->worksheet() == sheet_ && found->row() > kMaxRow + s.count) found.reset();
-
-    tell_file_extras(workbook(), *sheet_, s);
+    detail::move_rows(*sheet_, s.at, s.count);
+    note_rewrites(rewrites);
     auto sites = apply_rewrites(rewrites);
     detail::finish_write(*sheet_, {s.at, 1, last, kMaxColumn}, sites);
 }

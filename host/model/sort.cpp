@@ -4,6 +4,7 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/cell_ops.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/text/collation.hpp"
@@ -108,11 +109,13 @@ void Range::sort_rows(int key_column, bool ascending, bool pinyin) const {
     if (bottom <= area_.top) return;
     const std::vector<int> order =
         sorted_order(data, area_.top, bottom, key_column, ascending, pinyin);
+    detail::note_area(*sheet_, {area_.top, area_.left, bottom, area_.right});
+    detail::note_styles(*sheet_, area_.left, area_.right);
     for (int c = area_.left; c <= area_.right; ++c)
         reorder_column(data.column(c), area_.top, order);
     Area changed{area_.top, area_.left, bottom, area_.right};
     detail::recalculate(workbook(), sheet_, &changed);
-    workbook().mark_changed();
+    detail::changed(*sheet_, ModelChange::Kind::Cells, changed);
 }
 
 }  // namespace host::model

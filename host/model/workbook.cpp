@@ -81,6 +81,7 @@ Worksheet& Workbook::add_sheet(const std::string& name, const Worksheet* after) 
     Worksheet* old = active_sheet_;
     active_sheet_ = &added;
     mark_changed();
+    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
     if (is_active()) {
         if (old) app_->raise_sheet_deactivate(*old);
         app_->raise_sheet_activate(added);
@@ -98,6 +99,7 @@ void Workbook::delete_sheet(Worksheet& sheet) {
         raise_1004("A workbook must contain at least one visible worksheet");
     auto& found = app_->find_state().last_found;
     if (found && &found->worksheet() == &sheet) found.reset();
+    app_->forget(this, &sheet);
     std::unique_ptr<Worksheet> dying = std::move(*it);
     auto next = sheets_.erase(it);
     if (active_sheet_ == &sheet) {
@@ -107,6 +109,7 @@ void Workbook::delete_sheet(Worksheet& sheet) {
         if (is_active()) app_->raise_sheet_activate(*active_sheet_);
     }
     mark_changed();
+    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
 }
 
 void Workbook::activate() { app_->set_active_workbook(this); }

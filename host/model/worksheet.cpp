@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/model/application.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/workbook.hpp"
@@ -50,6 +51,7 @@ void Worksheet::set_name(const std::string& name) {
         if (other != this && text::same_name(other->name(), name))
             raise_1004("Cannot rename a sheet to the same name as another sheet: '" + name + "'");
     name_ = name;
+    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
 int Worksheet::index() const {
@@ -65,6 +67,7 @@ void Worksheet::set_visible(bool visible) {
         if (shown <= 1) raise_1004("A workbook must contain at least one visible worksheet");
     }
     visible_ = visible;
+    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
 Range Worksheet::cells(int row, int column) { return Range(*this, {row, column, row, column}); }
@@ -126,8 +129,9 @@ OleObject* Worksheet::find_member(std::string_view name) {
 
 Shape& Worksheet::add_shape(Shape shape) {
     if (shape.name.empty()) shape.name = "Picture " + std::to_string(shapes_.size() + 1);
+    detail::note_shapes(*this);
     shapes_.push_back(std::make_unique<Shape>(std::move(shape)));
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
     return *shapes_.back();
 }
 
@@ -150,16 +154,18 @@ Shape* Worksheet::find_shape(std::string_view name) {
 
 void Worksheet::delete_shape(std::string_view name) {
     Shape& s = shape(name);
+    detail::note_shapes(*this);
     if (text::same_name(selected_shape_, s.name)) selected_shape_.clear();
     std::erase_if(shapes_, [&](auto& p) { return p.get() == &s; });
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 void Worksheet::delete_shape(int index) {
     Shape& s = shape(index);
+    detail::note_shapes(*this);
     if (text::same_name(selected_shape_, s.name)) selected_shape_.clear();
     shapes_.erase(shapes_.begin() + (index - 1));
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 void Worksheet::copy_shape(std::string_view name) {
@@ -185,6 +191,7 @@ void Worksheet::activate() {
     Worksheet* old = workbook_->active_sheet();
     if (old == this) return;
     workbook_->set_active_sheet(this);
+    application().notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
     if (old) application().raise_sheet_deactivate(*old);
     application().raise_sheet_activate(*this);
 }
@@ -192,6 +199,18 @@ void Worksheet::activate() {
 bool Worksheet::is_active() const { return application().active_sheet() == this; }
 
 Range Worksheet::selection() { return Range(*this, selection_); }
+
+void Worksheet::restore_selection(const Area& selection, int active_row, int active_column) {
+    selection_ = selection;
+    active_row_ = active_row;
+    active_column_ = active_column;
+    selected_shape_.clear();
+    if (workbook_->is_active() && workbook_->active_sheet() != this && visible_) {
+        workbook_->set_active_sheet(this);
+        application().notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
+    }
+    application().notify({ModelChange::Kind::Selection, this, workbook_, selection});
+}
 Range Worksheet::active_cell() { return cells(active_row_, active_column_); }
 Shape* Worksheet::selected_shape() {
     return selected_shape_.empty() ? nullptr : find_shape(selected_shape_);
@@ -206,8 +225,9 @@ void Worksheet::set_column_width(int column, double width) {
     check_column(column);
     if (width < 0 || width > 255)
         raise_1004("Unable to set the ColumnWidth property: width out of 0-255");
+    detail::note_column_props(*this);
     data_->column_props[static_cast<std::size_t>(column)].width = width;
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 bool Worksheet::column_hidden(int column) const {
@@ -217,8 +237,9 @@ bool Worksheet::column_hidden(int column) const {
 
 void Worksheet::set_column_hidden(int column, bool hidden) {
     check_column(column);
+    detail::note_column_props(*this);
     data_->column_props[static_cast<std::size_t>(column)].hidden = hidden;
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 double Worksheet::row_height(int row) const {
@@ -231,11 +252,12 @@ void Worksheet::set_row_height(int row, double height) {
     check_row(row);
     if (height < 0 || height > 409)
         raise_1004("Unable to set the RowHeight property: height out of 0-409");
+    detail::note_row_props(*this);
     data_->rows.transform(row, row, [&](detail::RowProps p) {
         p.height = height;
         return p;
     });
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 bool Worksheet::row_hidden(int row) const {
@@ -245,11 +267,12 @@ bool Worksheet::row_hidden(int row) const {
 
 void Worksheet::set_row_hidden(int row, bool hidden) {
     check_row(row);
+    detail::note_row_props(*this);
     data_->rows.transform(row, row, [&](detail::RowProps p) {
         p.hidden = hidden;
         return p;
     });
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Layout);
 }
 
 double Worksheet::row_top(int row) const {
@@ -307,11 +330,12 @@ StyleId Worksheet::style_id(int row, int column) const {
 void Worksheet::set_style_id(const Area& area, StyleId style) {
     check_area(area);
     if (style >= workbook_->styles().size()) raise_1004("Unknown style id");
+    detail::note_styles(*this, area.left, area.right);
     for (int c = area.left; c <= area.right; ++c) {
         data_->column(c).styles.set(area.top, area.bottom, style);
         data_->column(c).texts_changed();
     }
-    workbook_->mark_changed();
+    detail::changed(*this, ModelChange::Kind::Cells, area);
 }
 
 std::vector<StyleBand> Worksheet::style_bands(int column) const {

@@ -202,6 +202,10 @@ class Worksheet {
     // The model's own storage (not for add-in code).
     detail::SheetData& data() { return *data_; }
     const detail::SheetData& data() const { return *data_; }
+    std::vector<std::unique_ptr<Shape>>& shape_list() { return shapes_; }
+    std::string& selected_shape_name() { return selected_shape_; }
+    // Puts the selection back as the undo history recorded it, without events.
+    void restore_selection(const Area& selection, int active_row, int active_column);
 
   private:
     friend class Workbook;

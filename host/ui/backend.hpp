@@ -48,8 +48,20 @@ class Backend {
     virtual void bring_to_front(Form& form) = 0;
     virtual void control_changed(Form&, Control&) {}
     virtual void repaint_form(Form&) {}
+    // The command bars changed. A front end rebuilds its bars after the click that caused
+    // this has returned (the clicked control may be gone by then).
     virtual void command_bars_changed() {}
     virtual void clipboard_changed(const Clipboard&) {}
+    // The text on the system clipboard, when there is a system clipboard (the workbench); the
+    // host clipboard then reads text from it, so text copied in other programs pastes.
+    virtual std::optional<std::string> system_clipboard_text() const { return std::nullopt; }
+    // The host's context menu "cell" or "Row", after a right click no handler cancelled.
+    virtual void show_context_menu(const std::string& /*bar*/) {}
+    // The add-in changed the in-cell editor's text, caret, selection or runs.
+    virtual void editor_changed() {}
+    // Whether show_form(form, true) returns only when the form is hidden again (a real
+    // window's modal loop), or at once (a recording backend).
+    virtual bool modal_forms_block() const { return false; }
 
     // The program has been checked to exist; start it without waiting.
     virtual void start_program(const LaunchRequest& request) = 0;

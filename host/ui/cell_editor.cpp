@@ -48,8 +48,22 @@ std::string CellEditor::text() const { return text::utf16_to_utf8(text_); }
 
 void CellEditor::set_text(std::string text) {
     require_active();
-    text_ = text::utf8_to_utf16(text);
-    runs_.clear();
+    std::u16string now = text::utf8_to_utf16(text);
+    // The unchanged head and tail of the text keep their runs.
+    const std::size_t shorter = std::min(now.size(), text_.size());
+    std::size_t head = 0;
+    while (head < shorter && now[head] == text_[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < shorter - head && now[now.size() - 1 - tail] == text_[text_.size() - 1 - tail])
+        ++tail;
+    const int old_tail_start = static_cast<int>(text_.size() - tail);
+    const int delta = static_cast<int>(now.size()) - static_cast<int>(text_.size());
+    std::erase_if(runs_, [&](const PhoneticRun& r) {
+        return !(r.span.end() <= static_cast<int>(head) || r.span.start >= old_tail_start);
+    });
+    for (auto& r : runs_)
+        if (r.span.start >= old_tail_start) r.span.start += delta;
+    text_ = std::move(now);
     set_caret(length());
 }
 
@@ -62,6 +76,7 @@ void CellEditor::set_caret(int position) {
     check_span({position, 0});
     caret_ = position;
     selection_ = {position, 0};
+    changed();
 }
 
 void CellEditor::select(TextSpan span) {
@@ -69,6 +84,7 @@ void CellEditor::select(TextSpan span) {
     check_span(span);
     selection_ = span;
     caret_ = span.end();
+    changed();
 }
 
 std::string CellEditor::text_of(TextSpan span) const {
@@ -116,6 +132,7 @@ void CellEditor::set_phonetic(TextSpan span, std::string text) {
     const auto at = std::find_if(runs_.begin(), runs_.end(),
                                  [&](const PhoneticRun& r) { return r.span.start > span.start; });
     runs_.insert(at, PhoneticRun{span, std::move(text)});
+    changed();
 }
 
 }  // namespace host::ui

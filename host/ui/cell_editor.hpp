@@ -34,6 +34,7 @@ class CellEditor {
   public:
     using CommitHandler = std::function<void(const EditResult&)>;
     using ModeHandler = std::function<void(bool editing)>;
+    using ChangeHandler = std::function<void()>;
 
     bool active() const { return active_; }
     // Starts editing with the cell's text and runs; the caret stands at the end.
@@ -45,7 +46,9 @@ class CellEditor {
 
     std::string text() const;
     int length() const { return static_cast<int>(text_.size()); }
-    // Replaces the whole text; runs are dropped, the caret goes to the end.
+    // Replaces the whole text; the caret goes to the end. Phonetic runs over characters that
+    // the new text keeps (the same text before and after the changed part) stay with them;
+    // runs over changed characters are dropped.
     void set_text(std::string text);
     int caret() const { return caret_; }
     // Moves the caret and drops the selection.
@@ -68,11 +71,17 @@ class CellEditor {
     void set_commit_handler(CommitHandler handler) { on_commit_ = std::move(handler); }
     // Told when editing starts and ends (the front end locks command buttons meanwhile).
     void set_mode_handler(ModeHandler handler) { on_mode_ = std::move(handler); }
+    // Told after every change of the text, caret, selection or runs while editing, so the
+    // front end shows what an add-in did to the editor.
+    void set_change_handler(ChangeHandler handler) { on_change_ = std::move(handler); }
 
   private:
     void check_span(TextSpan span) const;
     void require_active() const;
     void end_editing();
+    void changed() const {
+        if (on_change_) on_change_();
+    }
 
     bool active_ = false;
     std::u16string text_;
@@ -81,6 +90,7 @@ class CellEditor {
     std::vector<PhoneticRun> runs_;
     CommitHandler on_commit_;
     ModeHandler on_mode_;
+    ChangeHandler on_change_;
 };
 
 }  // namespace host::ui

@@ -29,6 +29,12 @@ std::optional<Picture> Clipboard::picture() const {
     return std::nullopt;
 }
 
+std::optional<std::string> Clipboard::current_text() const {
+    if (object_ || !backend_) return text_;
+    if (auto system = backend_->system_clipboard_text()) return system;
+    return text_;
+}
+
 void Clipboard::changed() {
     if (peer_.drop) peer_.drop();
     if (backend_) backend_->clipboard_changed(*this);

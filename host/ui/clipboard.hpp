@@ -38,9 +38,13 @@ class Clipboard {
     explicit Clipboard(Backend* backend = nullptr) : backend_(backend) {}
 
     void clear();
-    bool has_text() const { return text_.has_value(); }
+    // Text comes from the system clipboard when the backend has one (what another program
+    // copied), from the host's own otherwise.
+    bool has_text() const { return current_text().has_value(); }
     // The text on the clipboard; empty when it holds none.
-    std::string text() const { return text_.value_or(std::string()); }
+    std::string text() const { return current_text().value_or(std::string()); }
+    // The text the host itself put there last (what a backend copies to the system).
+    const std::optional<std::string>& own_text() const { return text_; }
     void set_text(std::string text);
     const std::optional<ClipboardObject>& object() const { return object_; }
     void set_object(ClipboardObject object);
@@ -50,6 +54,7 @@ class Clipboard {
 
   private:
     void changed();
+    std::optional<std::string> current_text() const;
 
     Backend* backend_;
     std::optional<std::string> text_;

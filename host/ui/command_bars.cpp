@@ -397,6 +397,18 @@ void CommandBars::set_edit_mode(bool editing) {
     changed();
 }
 
+namespace {
+
+// A caption as an undo step's name: "删除(&D)..." is "删除".
+std::string action_label(std::string caption) {
+    if (auto open = caption.find("(&"); open != std::string::npos) caption.erase(open);
+    std::erase(caption, '&');
+    while (caption.ends_with(".")) caption.pop_back();
+    return caption;
+}
+
+}  // namespace
+
 ClickResult CommandBars::user_click(CommandBarControl& control) {
     ClickResult result;
     if (control.removed() || !control.enabled() || !control.visible() || !control.bar().enabled()) {
@@ -404,6 +416,7 @@ ClickResult CommandBars::user_click(CommandBarControl& control) {
     }
     if (control.type() != ControlType::Button) return result;
     auto keep = control.shared_from_this();
+    UserActions::Scope action(user_actions_, action_label(control.caption()));
     std::erase_if(clicks_, [](const ClickWiring& w) { return w.token.expired(); });
     // Handlers may wire or unwire others; run those wired when the click arose.
     std::vector<ClickWiring> due;
@@ -422,6 +435,7 @@ ClickResult CommandBars::user_click(CommandBarControl& control) {
 
 void CommandBars::user_pick(CommandBarControl& combo, int position) {
     if (combo.removed() || !combo.enabled() || !combo.visible()) return;
+    UserActions::Scope action(user_actions_, action_label(combo.caption()));
     combo.set_list_index(position);
     raise_change(combo);
 }
@@ -429,6 +443,7 @@ void CommandBars::user_pick(CommandBarControl& combo, int position) {
 void CommandBars::user_type(CommandBarControl& combo, std::string text) {
     if (combo.removed() || !combo.enabled() || !combo.visible()) return;
     if (combo.type() == ControlType::DropDown) raise(errors::kInvalidCall);
+    UserActions::Scope action(user_actions_, action_label(combo.caption()));
     combo.set_text(std::move(text));
     raise_change(combo);
 }

@@ -18,6 +18,7 @@
 
 #include "host/ui/clipboard.hpp"
 #include "host/ui/subscription.hpp"
+#include "host/ui/user_action.hpp"
 
 namespace host::ui {
 
@@ -239,6 +240,8 @@ class CommandBars {
     void user_type(CommandBarControl& combo, std::string text);
 
     Clipboard& clipboard() const { return *clipboard_; }
+    // Wrapped around each of the user's clicks and changes (one undo step each).
+    void set_user_actions(const UserActions* actions) { user_actions_ = actions; }
 
   private:
     friend class CommandBar;
@@ -266,6 +269,7 @@ class CommandBars {
     std::vector<ClickWiring> clicks_;
     std::vector<ChangeWiring> changes_;
     bool edit_mode_ = false;
+    const UserActions* user_actions_ = nullptr;
 };
 
 }  // namespace host::ui

@@ -451,6 +451,7 @@ Control* Form::takes_input(std::string_view name) {
 }
 
 void Form::user_click(std::string_view name) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(name);
     if (!c) return;
     auto keep = c->shared_from_this();
@@ -467,6 +468,7 @@ void Form::user_click(std::string_view name) {
 }
 
 bool Form::user_double_click(std::string_view name) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(name);
     if (!c) return false;
     auto keep = c->shared_from_this();
@@ -476,6 +478,7 @@ bool Form::user_double_click(std::string_view name) {
 }
 
 void Form::user_type(std::string_view name, std::string text) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(name);
     if (!c) return;
     if (!takes_text(c->kind()) || c->style() == ComboStyle::DropDownList) {
@@ -490,6 +493,7 @@ void Form::user_type(std::string_view name, std::string text) {
 }
 
 void Form::user_pick(std::string_view name, int row) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(name);
     if (!c) return;
     if (c->multi_select()) {
@@ -500,6 +504,7 @@ void Form::user_pick(std::string_view name, int row) {
 }
 
 void Form::user_spin(std::string_view name, int steps) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(name);
     if (!c) return;
     if (c->kind() != ControlKind::SpinButton)
@@ -508,12 +513,14 @@ void Form::user_spin(std::string_view name, int steps) {
 }
 
 void Form::user_select_page(std::string_view multipage, int index) {
+    UserActions::Scope action(user_actions_, caption());
     Control* c = takes_input(multipage);
     if (!c) return;
     c->set_value(index);
 }
 
 void Form::user_close() {
+    UserActions::Scope action(user_actions_, caption());
     if (!visible_) return;
     EventArgs args;
     raise(nullptr, Event::QueryClose, args);

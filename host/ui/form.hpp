@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "host/ui/user_action.hpp"
+
 namespace host::ui {
 
 class Backend;
@@ -265,6 +267,8 @@ class Form {
     void user_select_page(std::string_view multipage, int index);
     // The window's close box: QueryClose, then unload unless a handler cancels.
     void user_close();
+    // Wrapped around each of the user's gestures in the form (one undo step each).
+    void set_user_actions(const UserActions* actions) { user_actions_ = actions; }
 
   private:
     friend class Control;
@@ -281,6 +285,7 @@ class Form {
 
     FormSpec spec_;
     Backend* backend_;
+    const UserActions* user_actions_ = nullptr;
     std::vector<std::shared_ptr<Control>> controls_;
     std::vector<Wiring> wiring_;
     bool loaded_ = false;

@@ -19,7 +19,22 @@ void HeadlessBackend::forget() {
     addresses_.clear();
     help_.clear();
     keys_.clear();
+    notices_.clear();
 }
+
+int HeadlessBackend::notice_count(std::string_view kind) const {
+    return static_cast<int>(
+        std::count_if(notices_.begin(), notices_.end(), [&](const std::string& n) {
+            return n == kind ||
+                   (n.size() > kind.size() && n.starts_with(kind) && n[kind.size()] == ' ');
+        }));
+}
+
+void HeadlessBackend::control_changed(Form& form, Control& control) {
+    notices_.push_back("control " + form.name() + "." + control.name());
+}
+
+void HeadlessBackend::repaint_form(Form& form) { notices_.push_back("repaint " + form.name()); }
 
 Answer HeadlessBackend::message_box(const Message& message) {
     Answer answer = message.default_answer();

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/ui/backend.hpp"
@@ -26,6 +27,11 @@ struct FormNotice {
     std::string form;
     friend bool operator==(const FormNotice&, const FormNotice&) = default;
 };
+
+// Every other notice the services give a backend, in order: "bars" (command bars changed),
+// "clipboard", "editor" (the add-in changed the in-cell editor), "menu cell" / "menu Row"
+// (a context menu shown), "control FORM.CONTROL", "repaint FORM".
+using BackendNotices = std::vector<std::string>;
 
 class HeadlessBackend : public Backend {
   public:
@@ -48,6 +54,9 @@ class HeadlessBackend : public Backend {
     const std::vector<std::string>& addresses() const { return addresses_; }
     const std::vector<std::pair<std::string, int>>& help_requests() const { return help_; }
     const std::vector<std::string>& keys_sent() const { return keys_; }
+    const BackendNotices& notices() const { return notices_; }
+    // How many notices of a kind ("bars", "editor", ...) were given.
+    int notice_count(std::string_view kind) const;
     void forget();
 
     Answer message_box(const Message& message) override;
@@ -61,6 +70,14 @@ class HeadlessBackend : public Backend {
     void open_address(const std::string& address) override;
     void show_help(const std::string& help_file, int topic) override;
     void send_keys(const std::string& keys) override;
+    void control_changed(Form& form, Control& control) override;
+    void repaint_form(Form& form) override;
+    void command_bars_changed() override { notices_.push_back("bars"); }
+    void clipboard_changed(const Clipboard&) override { notices_.push_back("clipboard"); }
+    void show_context_menu(const std::string& bar) override { notices_.push_back("menu " + bar); }
+    void editor_changed() override { notices_.push_back("editor"); }
+    // A recording backend: a modal form is recorded as shown and the call returns at once.
+    bool modal_forms_block() const override { return false; }
 
   private:
     std::deque<Answer> answers_;
@@ -76,6 +93,7 @@ class HeadlessBackend : public Backend {
     std::vector<std::string> addresses_;
     std::vector<std::pair<std::string, int>> help_;
     std::vector<std::string> keys_;
+    BackendNotices notices_;
 };
 
 }  // namespace host::ui

@@ -12,6 +12,8 @@ namespace host::ui {
 
 Services::Services(Backend& backend)
     : backend_(&backend), clipboard_(&backend), command_bars_(clipboard_, &backend) {
+    command_bars_.set_user_actions(&user_actions_);
+    editor_.set_change_handler([this] { backend_->editor_changed(); });
     editor_.set_mode_handler([this](bool editing) { command_bars_.set_edit_mode(editing); });
 }
 
@@ -47,6 +49,7 @@ Form& Services::add_form(FormSpec spec) {
         throw std::invalid_argument("form " + spec.name + " declared twice");
     std::string name = spec.name;
     auto form = std::make_unique<Form>(std::move(spec), backend_);
+    form->set_user_actions(&user_actions_);
     return *forms_.emplace(std::move(name), std::move(form)).first->second;
 }
 

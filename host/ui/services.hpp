@@ -51,6 +51,8 @@ class Services {
     CommandBars& command_bars() { return command_bars_; }
     Clipboard& clipboard() { return clipboard_; }
     CellEditor& cell_editor() { return editor_; }
+    // What the front end wraps around each user gesture the services carry out.
+    UserActions& user_actions() { return user_actions_; }
 
     // Starts a program without waiting. A missing file raises error 53, a file that cannot be
     // run error 5; arguments reach the program as they stand.
@@ -71,6 +73,7 @@ class Services {
     Clipboard clipboard_;
     CommandBars command_bars_;
     CellEditor editor_;
+    UserActions user_actions_;
     std::map<std::string, std::unique_ptr<Form>, std::less<>> forms_;
 };
 

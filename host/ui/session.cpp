@@ -31,8 +31,22 @@ class EventsOff {
 
 }  // namespace
 
+namespace {
+
+// The names of the session's own gestures as undo steps, as the host's Edit menu shows them.
+constexpr const char* kTyping = "键入";
+constexpr const char* kClearing = "清除";
+constexpr const char* kDoubleClick = "双击";
+constexpr const char* kRightClick = "右键单击";
+
+}  // namespace
+
 Session::Session(Backend& backend) : ui_(backend) {
     ui_.set_default_title(application_.caption());
+    application_.undo_history().set_enabled(true);
+    ui_.user_actions().set(
+        [this](const std::string& label) { application_.undo_history().begin_step(label); },
+        [this] { application_.undo_history().end_step(); });
     wire_built_in_commands();
     wire_clipboard();
 }
@@ -76,6 +90,7 @@ bool Session::type_into_cell(const model::Range& cell, const std::string& text) 
 
 bool Session::double_click(const model::Range& cell) {
     const model::Range target = cell.cells(1, 1);
+    model::UndoStep step(application_.undo_history(), kDoubleClick);
     make_active_cell(target);  // the first click of the two selects the cell
     if (application_.before_double_click(target)) return false;
     open_editor(target);
@@ -111,6 +126,7 @@ bool Session::confirm_edit(std::optional<model::Direction> move) {
     if (!editor.active() || !editing_) return false;
     const EditResult edit{editor.text(), editor.phonetic_runs()};
     const model::Range cell = *editing_;
+    model::UndoStep step(application_.undo_history(), kTyping);
     try {
         write_edit(cell, edit);
     } catch (const model::HostError& e) {
@@ -181,8 +197,37 @@ void Session::select(const model::Range& range) {
 }
 
 void Session::clear_contents(const model::Range& range) {
+    model::UndoStep step(application_.undo_history(), kClearing);
     select(range);
     range.clear_contents();
+}
+
+std::optional<std::string> Session::right_click(const model::Range& target, bool on_row_header) {
+    model::UndoStep step(application_.undo_history(), kRightClick);
+    model::Worksheet& sheet = target.worksheet();
+    if (!sheet.is_active()) sheet.activate();
+    const model::Area selection = sheet.selection().area();
+    if (on_row_header) {
+        const bool held = selection.is_entire_rows() && target.row() >= selection.top &&
+                          target.row() <= selection.bottom;
+        if (!held) target.entire_row().select();
+    } else if (!selection.contains(target.row(), target.column())) {
+        target.cells(1, 1).select();
+    }
+    if (application_.before_right_click(sheet.selection())) return std::nullopt;
+    std::string bar = on_row_header ? "Row" : "cell";
+    backend().show_context_menu(bar);
+    return bar;
+}
+
+bool Session::undo() {
+    if (editing_) return false;
+    return application_.undo_history().undo();
+}
+
+bool Session::redo() {
+    if (editing_) return false;
+    return application_.undo_history().redo();
 }
 
 void Session::activate(model::Worksheet& sheet) { sheet.activate(); }

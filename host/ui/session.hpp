@@ -59,6 +59,17 @@ class Session {
     // Clicks a command bar button; the host's own delete commands delete the selection's
     // entire rows unless a handler cancels them.
     ClickResult click(CommandBarControl& control) { return ui_.command_bars().user_click(control); }
+    // A right click on a cell, or on a row header: selects it unless the selection holds it,
+    // raises SheetBeforeRightClick, and unless a handler cancels asks the backend to show the
+    // host's menu for it ("cell" or "Row"), whose name it returns.
+    std::optional<std::string> right_click(const model::Range& target, bool on_row_header);
+
+    // Each gesture above, and each click or change in a command bar or a form, is one step of
+    // the application's undo history (switched on by the session).
+    model::UndoHistory& undo_history() { return application_.undo_history(); }
+    // Ctrl+Z and Ctrl+Y: nothing while a cell is being edited.
+    bool undo();
+    bool redo();
 
   private:
     void make_active_cell(const model::Range& cell);

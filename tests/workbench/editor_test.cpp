@@ -1,6 +1,7 @@
 // The in-cell editor and the formula bar: typing starts editing, Enter commits through the
 // host (so the add-in computes the row), Esc cancels, Tab moves right, the application's move
 // direction is followed, and a cancelled double click opens no editor.
+#include <QAction>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,57 @@ TEST_F(EditorTest, FormulaTypedIntoANewRowOfTheInstallationSheetIsComputed) {
     EXPECT_EQ(Active().address(false), "F12");
     const QImage image = Screenshot(QStringLiteral("typed_formula"));
     EXPECT_FALSE(image.isNull());
+}
+
+TEST_F(EditorTest, CtrlZTakesTheTypedRowBackInOneStepAndCtrlYReplaysIt) {
+    OpenExample();
+    ShowSheet("安装工程");
+    auto& window = bench->window();
+    Sheet().range("H30").set_value("标记");  // shows the spare row inserted below the table
+    const std::size_t bands_before = Sheet().style_bands(6).size();
+    Click(11, 6);
+    Type(QStringLiteral("3.6[轴线长]*2"));
+    Key(Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(Sheet().range("E11").value().number(), 7.2);
+    const std::size_t bands_after = Sheet().style_bands(6).size();
+    ASSERT_GT(bands_after, bands_before);  // the engine formatted the entry
+    ASSERT_EQ(Sheet().range("H31").text(), "标记");
+    EXPECT_TRUE(window.undo_action()->isEnabled());
+    EXPECT_FALSE(window.redo_action()->isEnabled());
+    EXPECT_EQ(window.undo_action()->shortcut(), QKeySequence(QKeySequence::Undo));
+
+    window.undo_action()->trigger();
+    EXPECT_TRUE(Sheet().range("E11").value().is_empty());
+    EXPECT_TRUE(Sheet().range("F11").value().is_empty());
+    EXPECT_EQ(Sheet().style_bands(6).size(), bands_before);
+    EXPECT_EQ(Sheet().range("H30").text(), "标记");
+    EXPECT_EQ(Active().address(false), "F11");
+    EXPECT_FALSE(window.undo_action()->isEnabled());
+    EXPECT_TRUE(window.redo_action()->isEnabled());
+
+    window.redo_action()->trigger();
+    EXPECT_DOUBLE_EQ(Sheet().range("E11").value().number(), 7.2);
+    EXPECT_EQ(Sheet().style_bands(6).size(), bands_after);
+}
+
+TEST_F(EditorTest, WritesWithEventsOffReachTheWindowAtOnce) {
+    bench->window().new_workbook();
+    Click(2, 2);
+    auto& app = bench->session().application();
+    // As the engine writes: events off, nobody refreshes the window afterwards.
+    app.set_enable_events(false);
+    Sheet().range("B2").set_formula("=6*7");
+    app.set_enable_events(true);
+    QApplication::processEvents();
+    EXPECT_EQ(bench->window().formula_bar()->text(), QStringLiteral("=6*7"));
+    // Held back while screen updating is off, shown when it is back on.
+    app.set_screen_updating(false);
+    Sheet().range("B2").set_value(1.0);
+    QApplication::processEvents();
+    EXPECT_EQ(bench->window().formula_bar()->text(), QStringLiteral("=6*7"));
+    app.set_screen_updating(true);
+    QApplication::processEvents();
+    EXPECT_EQ(bench->window().formula_bar()->text(), QStringLiteral("1"));
 }
 
 TEST_F(EditorTest, EscapeCancelsAndTabMovesRight) {

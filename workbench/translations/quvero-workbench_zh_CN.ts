@@ -63,6 +63,38 @@
         <translation>工作簿 (*.xlsx *.xla)</translation>
     </message>
     <message>
+        <source>&amp;Undo</source>
+        <translation>撤消(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>恢复(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Undo %1</source>
+        <translation>撤消%1(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Redo %1</source>
+        <translation>恢复%1(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Cannot undo</source>
+        <translation>无法撤消</translation>
+    </message>
+    <message>
+        <source>Cannot redo</source>
+        <translation>无法恢复</translation>
+    </message>
+    <message>
+        <source>Undone: %1</source>
+        <translation>已撤消：%1</translation>
+    </message>
+    <message>
+        <source>Redone: %1</source>
+        <translation>已恢复：%1</translation>
+    </message>
+    <message>
         <source>&amp;Save</source>
         <translation>保存(&amp;S)</translation>
     </message>

@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "host/model/detail/journal.hpp"
 #include "host/model/detail/sheet_data.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
@@ -34,19 +35,21 @@ void apply_style(Worksheet& sheet, const Area& a, F&& change) {
             formats_changed = true;
         return changed;
     };
+    note_styles(sheet, a.left, a.right);
     for (int c = a.left; c <= a.right; ++c) {
         Column& column = sheet.data().column(c);
         formats_changed = false;
         column.styles.transform(a.top, a.bottom, map);
         if (formats_changed) column.texts_changed();  // the shown numbers may differ
     }
-    sheet.workbook().mark_changed();
+    changed(sheet, ModelChange::Kind::Cells, a);
 }
 
 // A font change reaches the cells' styles and the font runs of their text.
 template <class F>
 void apply_font(Worksheet& sheet, const Area& a, F&& change) {
     apply_style(sheet, a, [&](CellStyle& s) { change(s.font); });
+    note_area(sheet, a);
     for (int c = a.left; c <= a.right; ++c) {
         Column& column = sheet.data().column(c);
         for (std::size_t i = column.lower_bound(a.top);
