@@ -1,6 +1,9 @@
 // The workbench on the 60,000-row installation workbook: opening it into the window and
 // showing the first screen, painting one screen of the grid at the top, the middle and the end
-// of the sheet (a frame of scrolling), and typing a formula into a new row up to the repaint.
+// of the sheet (a frame of scrolling), typing a formula into a new row up to the repaint, and
+// with Calcbridge connected: typing a quantity formula up to the repaint that shows its
+// quantity (the engine's writes reach the grid through the model's change channel), and
+// taking that entry back with undo.
 // Runs on the offscreen platform; the window is 1200 x 800 pixels at 100 %.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +15,7 @@
 
 #include "bench/installation_workbook.hpp"
 #include "host/model/worksheet.hpp"
+#include "host/ui/addins.hpp"
 #include "workbench/sheet_view.hpp"
 #include "workbench/workbench.hpp"
 #include "workbench/workbench_window.hpp"
@@ -105,5 +109,68 @@ void BM_TypeFormulaToRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypeFormulaToRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+#ifdef QUVERO_CALCBRIDGE_LIBRARY
+// A window with this build's Calcbridge registered and connected, on the workbook.
+std::unique_ptr<quvero::workbench::Workbench> OpenWindowWithAddin() {
+    const auto config = std::filesystem::temp_directory_path() / "bench_workbench_config";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
+    host::ui::AddinRegistration calcbridge;
+    calcbridge.prog_id = "Calcbridge.Connect";
+    calcbridge.friendly_name = "Quvero软件";
+    calcbridge.library = QUVERO_CALCBRIDGE_LIBRARY;
+    host::ui::write_registration(host::ui::addin_registration_folder(), calcbridge);
+    return OpenWindow();
+}
+
+// Enter on "3.6[轴线长]*2" in f of the row below the table: the add-in computes e (7.2) and
+// inserts the spare row, the view hears of it and the frame is painted. Each entry is taken
+// back with undo, unmeasured, so every iteration types into the same new row.
+void BM_TypeQuantityToRepaint(benchmark::State& state) {
+    Qt();
+    auto bench = OpenWindowWithAddin();
+    auto& view = *bench->window().view();
+    auto& sheet = *view.sheet();
+    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
+    const int row = kItems + 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench->session().select(sheet.cells(row, 6));
+        view.ensure_visible(row, 6);
+        view.begin_edit(false);
+        view.set_editor_text(QStringLiteral("3.6[轴线长]*2"));
+        state.ResumeTiming();
+        view.commit_edit();
+        QApplication::processEvents();  // the change channel's repaint
+        PaintFrame(view, frame);
+        state.PauseTiming();
+        if (sheet.cells(row, 5).value() != host::Value(7.2)) state.SkipWithError("e is not 7.2");
+        bench->window().undo();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TypeQuantityToRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Ctrl+Z on that entry: the quantity, the formula and the spare row go, and the frame is
+// painted again.
+void BM_UndoTypedQuantity(benchmark::State& state) {
+    Qt();
+    auto bench = OpenWindowWithAddin();
+    auto& view = *bench->window().view();
+    auto& sheet = *view.sheet();
+    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
+    const int row = kItems + 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench->session().type_into_cell(sheet.cells(row, 6), "3.6[轴线长]*2");
+        QApplication::processEvents();
+        state.ResumeTiming();
+        bench->window().undo();
+        QApplication::processEvents();
+        PaintFrame(view, frame);
+    }
+}
+BENCHMARK(BM_UndoTypedQuantity)->Unit(benchmark::kMillisecond)->Iterations(10);
+#endif
 
 }  // namespace
