@@ -13,6 +13,7 @@
 
 #include "host/ui/clipboard.hpp"
 #include "host/ui/form.hpp"
+#include "workbench/forms/form_window.hpp"
 
 namespace quvero::workbench {
 
@@ -125,14 +126,68 @@ std::string QtBackend::file_dialog(const host::ui::FileDialogRequest& request) {
     return chosen.toStdString();
 }
 
-// Forms are drawn by the form renderer; until a form has a window of its own, the status bar
-// says that it was asked for, so nothing happens silently.
-void QtBackend::show_form(host::ui::Form& form, bool) {
-    emit notice(tr("Dialog \"%1\" opened").arg(QString::fromStdString(form.caption())));
+// Each shown form has a window over the workbench's; it is made when the form is first shown
+// after loading and deleted when the form is unloaded.
+forms::FormWindow* QtBackend::window_of(const host::ui::Form& form) const {
+    const auto it = form_windows_.find(&form);
+    return it == form_windows_.end() ? nullptr : it->second.data();
 }
-void QtBackend::hide_form(host::ui::Form&) {}
-void QtBackend::unload_form(host::ui::Form&) {}
-void QtBackend::bring_to_front(host::ui::Form&) {}
+
+forms::FormWindow* QtBackend::window_of(const std::string& form_name) const {
+    for (const auto& [form, window] : form_windows_)
+        if (window && !window->detached() && form->name() == form_name) return window;
+    return nullptr;
+}
+
+void QtBackend::show_form(host::ui::Form& form, bool modal) {
+    forms::FormWindow* window = window_of(form);
+    if (window == nullptr) {
+        window = new forms::FormWindow(form, window_);
+        form_windows_[&form] = window;
+    }
+    if (!modal) {
+        window->show();
+        return;
+    }
+    // As the add-in language's modal Show: back when the form is hidden or unloaded.
+    if (!window->isVisible()) window->exec();
+}
+
+void QtBackend::hide_form(host::ui::Form& form) {
+    if (forms::FormWindow* window = window_of(form)) window->hide();
+}
+
+void QtBackend::unload_form(host::ui::Form& form) {
+    const auto it = form_windows_.find(&form);
+    if (it == form_windows_.end()) return;
+    if (forms::FormWindow* window = it->second) {
+        window->detach();
+        window->hide();
+        // The unload may come from a handler of one of the window's own widgets.
+        window->deleteLater();
+    }
+    form_windows_.erase(it);
+}
+
+// The form comes over the workbench's windows without taking the focus from the sheet.
+void QtBackend::bring_to_front(host::ui::Form& form) {
+    if (forms::FormWindow* window = window_of(form)) {
+        window->raise();
+        emit form_raised(QString::fromStdString(form.name()));
+    }
+}
+
+void QtBackend::control_changed(host::ui::Form& form, host::ui::Control& control) {
+    if (forms::FormWindow* window = window_of(form)) window->control_changed(control);
+}
+
+void QtBackend::form_changed(host::ui::Form& form) {
+    if (forms::FormWindow* window = window_of(form)) window->form_changed();
+}
+
+void QtBackend::repaint_form(host::ui::Form& form) {
+    if (forms::FormWindow* window = window_of(form)) window->paint_now();
+}
 
 void QtBackend::command_bars_changed() {
     if (bars_change_pending_) return;

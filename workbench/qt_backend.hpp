@@ -6,10 +6,15 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 
 #include "host/ui/backend.hpp"
 
 namespace quvero::workbench {
+
+namespace forms {
+class FormWindow;
+}
 
 class QtBackend : public QObject, public host::ui::Backend {
     Q_OBJECT
@@ -28,6 +33,9 @@ class QtBackend : public QObject, public host::ui::Backend {
     void hide_form(host::ui::Form& form) override;
     void unload_form(host::ui::Form& form) override;
     void bring_to_front(host::ui::Form& form) override;
+    void control_changed(host::ui::Form& form, host::ui::Control& control) override;
+    void form_changed(host::ui::Form& form) override;
+    void repaint_form(host::ui::Form& form) override;
     void command_bars_changed() override;
     void clipboard_changed(const host::ui::Clipboard& clipboard) override;
     std::optional<std::string> system_clipboard_text() const override;
@@ -38,9 +46,15 @@ class QtBackend : public QObject, public host::ui::Backend {
     void show_help(const std::string& help_file, int topic) override;
     void send_keys(const std::string& keys) override;
 
+    // The window showing a form, while it is loaded and has been shown.
+    forms::FormWindow* window_of(const host::ui::Form& form) const;
+    forms::FormWindow* window_of(const std::string& form_name) const;
+
   signals:
     // Queued: the host's command bars changed (rebuild the tool bars and menus).
     void bars_changed();
+    // A form was brought over the workbench's windows (on a selection change, for one).
+    void form_raised(const QString& form);
     // A line for the status bar (what happened that has no window of its own yet).
     void notice(const QString& text);
     // A right click asks for the host's menu of that name at the pointer.
@@ -52,6 +66,7 @@ class QtBackend : public QObject, public host::ui::Backend {
     QPointer<QWidget> window_;
     QString default_title_ = QStringLiteral("Quvero");
     bool bars_change_pending_ = false;
+    std::map<const host::ui::Form*, QPointer<forms::FormWindow>> form_windows_;
 };
 
 // "Ecexl files  (*.xla), *.xla, All (*.*), *.*" as a Qt file-dialog filter.

@@ -47,6 +47,8 @@ class Backend {
     virtual void unload_form(Form& form) = 0;
     virtual void bring_to_front(Form& form) = 0;
     virtual void control_changed(Form&, Control&) {}
+    // The form's caption, width or height changed.
+    virtual void form_changed(Form&) {}
     virtual void repaint_form(Form&) {}
     // The command bars changed. A front end rebuilds its bars after the click that caused
     // this has returned (the clicked control may be gone by then).

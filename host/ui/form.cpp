@@ -367,6 +367,10 @@ void Form::notify(Control& control) {
     if (backend_ && loaded_) backend_->control_changed(*this, control);
 }
 
+void Form::notify_form() {
+    if (backend_ && loaded_) backend_->form_changed(*this);
+}
+
 void Form::load() {
     if (loaded_) return;
     for (const auto& spec : spec_.controls)
@@ -423,16 +427,19 @@ void Form::bring_to_front() {
 void Form::set_caption(std::string caption) {
     load();
     caption_ = std::move(caption);
+    notify_form();
 }
 
 void Form::set_height(double height) {
     load();
     height_ = height;
+    notify_form();
 }
 
 void Form::set_width(double width) {
     load();
     width_ = width;
+    notify_form();
 }
 
 void Form::uncheck_other_options(const Control& chosen) {
@@ -518,6 +525,21 @@ void Form::user_select_page(std::string_view multipage, int index) {
     if (!c) return;
     c->set_value(index);
 }
+
+void Form::click_button_where(bool (Control::*role)() const) {
+    if (!visible_) return;
+    for (auto& c : controls_) {
+        if (c->kind() == ControlKind::CommandButton && ((*c).*role)()) {
+            const std::string name = c->name();
+            user_click(name);
+            return;
+        }
+    }
+}
+
+void Form::user_enter() { click_button_where(&Control::default_button); }
+
+void Form::user_escape() { click_button_where(&Control::cancel_button); }
 
 void Form::user_close() {
     UserActions::Scope action(user_actions_, caption());

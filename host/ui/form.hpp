@@ -72,12 +72,15 @@ struct ControlSpec {
     bool multi_select = false;    // list box
     std::string picture{};        // image: the picture file
     // Place and size in points, from the top left of the parent (form, frame or page), as a
-    // dialog designer lays it out. The headless backend ignores them; a width or height of 0
-    // leaves the size to the renderer.
+    // dialog designer lays it out. The headless
+    // backend ignores them; a width or height of 0 leaves the size to the renderer.
     double left = 0;
     double top = 0;
     double width = 0;
     double height = 0;
+    bool multi_line = false;      // text box: several lines, Enter starts a new one
+    bool default_button = false;  // command button clicked by Enter
+    bool cancel_button = false;   // command button clicked by Esc
 
     // Places the control in its parent: Button("OK").at(6, 150, 60, 24).
     ControlSpec& at(double l, double t, double w, double h) {
@@ -182,6 +185,9 @@ class Control : public std::enable_shared_from_this<Control> {
     int list_index() const { return list_index_; }
     void set_list_index(int index);
     bool multi_select() const { return spec_.multi_select; }
+    bool multi_line() const { return spec_.multi_line; }
+    bool default_button() const { return spec_.default_button; }
+    bool cancel_button() const { return spec_.cancel_button; }
     bool selected(int row) const;
     void set_selected(int row, bool selected);
     std::vector<int> selected_rows() const;
@@ -251,6 +257,7 @@ class Form {
 
     const std::string& caption() const { return caption_; }
     void set_caption(std::string caption);
+    // Caption and size changes reach the backend while the form is loaded.
     double height() const { return height_; }
     void set_height(double height);
     double width() const { return width_; }
@@ -265,6 +272,10 @@ class Form {
     void user_pick(std::string_view control, int row);
     void user_spin(std::string_view control, int steps);
     void user_select_page(std::string_view multipage, int index);
+    // Enter clicks the default button, Esc the cancel button (when there is one that takes
+    // input); nothing happens otherwise.
+    void user_enter();
+    void user_escape();
     // The window's close box: QueryClose, then unload unless a handler cancels.
     void user_close();
     // Wrapped around each of the user's gestures in the form (one undo step each).
@@ -280,6 +291,8 @@ class Form {
     void add_handler(std::string_view control, Event event, Handler handler);
     void raise(Control* control, Event event, EventArgs& args);
     void notify(Control& control);
+    void notify_form();
+    void click_button_where(bool (Control::*role)() const);
     Control* takes_input(std::string_view name);
     void uncheck_other_options(const Control& chosen);
 

@@ -15,6 +15,7 @@ void HeadlessBackend::forget() {
     input_requests_.clear();
     file_requests_.clear();
     form_notices_.clear();
+    form_changes_.clear();
     launches_.clear();
     addresses_.clear();
     help_.clear();
@@ -84,6 +85,8 @@ void HeadlessBackend::unload_form(Form& form) {
 void HeadlessBackend::bring_to_front(Form& form) {
     form_notices_.push_back({FormNotice::Front, form.name()});
 }
+
+void HeadlessBackend::form_changed(Form& form) { form_changes_.push_back(form.name()); }
 
 void HeadlessBackend::start_program(const LaunchRequest& request) {
     launches_.push_back(request);

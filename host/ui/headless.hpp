@@ -50,6 +50,8 @@ class HeadlessBackend : public Backend {
     const std::vector<InputRequest>& input_requests() const { return input_requests_; }
     const std::vector<FileDialogRequest>& file_requests() const { return file_requests_; }
     const std::vector<FormNotice>& form_notices() const { return form_notices_; }
+    // The forms whose caption or size changed, once per change.
+    const std::vector<std::string>& form_changes() const { return form_changes_; }
     const std::vector<LaunchRequest>& launches() const { return launches_; }
     const std::vector<std::string>& addresses() const { return addresses_; }
     const std::vector<std::pair<std::string, int>>& help_requests() const { return help_; }
@@ -66,6 +68,7 @@ class HeadlessBackend : public Backend {
     void hide_form(Form& form) override;
     void unload_form(Form& form) override;
     void bring_to_front(Form& form) override;
+    void form_changed(Form& form) override;
     void start_program(const LaunchRequest& request) override;
     void open_address(const std::string& address) override;
     void show_help(const std::string& help_file, int topic) override;
@@ -89,6 +92,7 @@ class HeadlessBackend : public Backend {
     std::vector<InputRequest> input_requests_;
     std::vector<FileDialogRequest> file_requests_;
     std::vector<FormNotice> form_notices_;
+    std::vector<std::string> form_changes_;
     std::vector<LaunchRequest> launches_;
     std::vector<std::string> addresses_;
     std::vector<std::pair<std::string, int>> help_;

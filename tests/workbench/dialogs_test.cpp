@@ -1,0 +1,256 @@
+// Every dialog of Calcbridge opened from its bar "Quvero" in the workbench, driven through its
+// main path with mouse and keys and closed; each laid out without overlapping or cut-off
+// controls. With QUVERO_DIALOG_SHOTS set to a folder, each dialog as opened is saved there as
+// a picture (scripts/dialog-screenshots.sh makes the gallery of docs/dialogs from them).
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "host/model/workbook.hpp"
+#include "host/model/worksheet.hpp"
+#include "host/ui/form.hpp"
+#include "tests/workbench/qt_environment.hpp"
+#include "workbench/forms/form_window.hpp"
+#include "workbench/qt_backend.hpp"
+#include "workbench/sheet_view.hpp"
+
+namespace quvero::workbench::testing {
+namespace {
+
+using forms::FormWindow;
+
+// The add-in's message boxes are modal: each one that comes up is answered with its default
+// button and its text kept for the test to look at.
+class BoxAnswerer : public QObject {
+  public:
+    BoxAnswerer() {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(box->defaultButton() ? box->standardButton(box->defaultButton())
+                                               : QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+    QStringList texts;
+
+  private:
+    QTimer timer_;
+};
+
+QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
+    for (QAction* a : actions) {
+        if (a->text() == text) return a;
+        if (a->menu())
+            if (QAction* found = FindAction(a->menu()->actions(), text)) return found;
+    }
+    return nullptr;
+}
+
+class DialogsTest : public WorkbenchTest {
+  protected:
+    void SetUp() override {
+        WorkbenchTest::SetUp();
+        OpenExample();
+        QApplication::processEvents();
+    }
+
+    // Chooses a command of the bar "Quvero" as the user does: its button, or the item of a
+    // menu button.
+    void Choose(const QString& caption) {
+        QApplication::processEvents();
+        auto* bar = bench->window().findChild<QToolBar*>(QStringLiteral("Quvero"));
+        ASSERT_NE(bar, nullptr);
+        QAction* action = FindAction(bar->actions(), caption);
+        for (auto* button : bar->findChildren<QToolButton*>())
+            if (!action && button->menu()) action = FindAction(button->menu()->actions(), caption);
+        ASSERT_NE(action, nullptr) << caption.toStdString();
+        action->trigger();
+    }
+    FormWindow* Open(const QString& caption, const std::string& form) {
+        Choose(caption);
+        FormWindow* window = bench->backend().window_of(form);
+        EXPECT_NE(window, nullptr) << form;
+        if (window) EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+    QWidget* W(FormWindow* window, const std::string& control) {
+        QWidget* w = window->widget_of(control);
+        EXPECT_NE(w, nullptr) << control;
+        return w;
+    }
+    void Click(FormWindow* window, const std::string& control) {
+        QWidget* w = W(window, control);
+        const bool box = w->inherits("QCheckBox") || w->inherits("QRadioButton");
+        QTest::mouseClick(w, Qt::LeftButton, {},
+                          box ? QPoint(8, w->height() / 2) : w->rect().center());
+    }
+    void PickRow(FormWindow* window, const std::string& control, int row) {
+        auto* list = static_cast<QAbstractItemView*>(W(window, control));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
+    }
+    void Type(FormWindow* window, const std::string& control, const QString& text) {
+        QWidget* w = W(window, control);
+        QTest::mouseClick(w, Qt::LeftButton);
+        QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(w, c.toLatin1());
+            } else {  // Chinese comes through the input method, a committed character each
+                QInputMethodEvent typed;
+                typed.setCommitString(QString(c));
+                QApplication::sendEvent(w->focusProxy() ? w->focusProxy() : w, &typed);
+            }
+        }
+    }
+    host::model::Worksheet& Sheet() { return *bench->session().application().active_sheet(); }
+    std::string Text(const char* address) { return Sheet().range(address).text(); }
+
+    BoxAnswerer boxes;
+};
+
+TEST_F(DialogsTest, NewProjectFromATemplateWithTheOrganisationsName) {
+    const int books = bench->session().application().workbook_count();
+    FormWindow* window = Open(QStringLiteral("新建工程"), "UserForm12");
+    ASSERT_NE(window, nullptr);
+    PickRow(window, "ListBox1", 0);
+    Click(window, "空白工程");
+    Type(window, "单位名称", QStringLiteral("江南造价咨询有限公司"));
+    Click(window, "CommandButton1");
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    EXPECT_EQ(bench->backend().window_of("UserForm12"), nullptr);
+    EXPECT_EQ(bench->session().application().workbook_count(), books + 1);
+}
+
+TEST_F(DialogsTest, LibraryEditorListsACategoryAndTakesARow) {
+    FormWindow* window = Open(QStringLiteral("名称、标注、备注内容编辑"), "userform15");
+    ASSERT_NE(window, nullptr);
+    Click(window, "OptionButton2");  // 管道
+    auto* list = static_cast<QAbstractItemView*>(W(window, "ListBox1"));
+    ASSERT_GT(list->model()->rowCount(), 1);
+    PickRow(window, "ListBox1", 1);
+    const QString picked = list->model()->index(1, 0).data().toString();
+    EXPECT_EQ(static_cast<QLineEdit*>(W(window, "TextBox1"))->text(), picked);
+    Click(window, "CommandButton1");
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("userform15"), nullptr);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+}
+
+TEST_F(DialogsTest, TotalsDialogTotalsEveryNameAndCancels) {
+    FormWindow* window = Open(QStringLiteral("安装项目汇总"), "UserForm11");
+    ASSERT_NE(window, nullptr);
+    const int rows_before = Sheet().used_range().row_count();
+    Click(window, "合计");
+    QApplication::processEvents();
+    EXPECT_GT(Sheet().used_range().row_count(), rows_before);
+    QTest::keyClick(W(window, "开始行"), Qt::Key_Escape);  // 取消 is not the cancel button
+    Click(window, "CommandButton1");
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("UserForm11"), nullptr);
+}
+
+TEST_F(DialogsTest, PaintingCalculatorWritesARowFromTypedLengths) {
+    FormWindow* window = Open(QStringLiteral("刷油、保温"), "UserForm13");
+    ASSERT_NE(window, nullptr);
+    const int rows_before = Sheet().used_range().row_count();
+    Type(window, "TextBox1", QStringLiteral("10"));
+    Click(window, "计算");
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    EXPECT_GT(Sheet().used_range().row_count(), rows_before);
+    auto* pages = static_cast<QTabWidget*>(W(window, "MultiPage1"));
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+    EXPECT_FALSE(W(window, "保温厚度")->isVisible());  // radiators have no thickness
+    Click(window, "取消");
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("UserForm13"), nullptr);
+}
+
+TEST_F(DialogsTest, FeeCalculatorComputesTheFeeOfATypedAmountAndComesToTheFront) {
+    FormWindow* window = Open(QStringLiteral("招标代理服务收费计算"), "zhaofuwufei");
+    ASSERT_NE(window, nullptr);
+    const int closed_height = window->height();
+    Type(window, "TextBox1", QStringLiteral("1000000"));
+    Click(window, "CommandButton1");
+    EXPECT_FALSE(static_cast<QLabel*>(W(window, "Label4"))->text().isEmpty());
+    Click(window, "CheckBox1");  // the rate table opens below
+    EXPECT_GT(window->height(), closed_height);
+    EXPECT_TRUE(W(window, "Frame2")->isVisible());
+    // A selection change in the sheet raises the dialog over the workbench.
+    QStringList raised;
+    QObject::connect(&bench->backend(), &QtBackend::form_raised, &bench->backend(),
+                     [&](const QString& form) { raised << form; });
+    QTest::keyClick(bench->window().view(), Qt::Key_Down);
+    QTest::keyClick(bench->window().view(), Qt::Key_Right);
+    EXPECT_EQ(raised, QStringList({QStringLiteral("zhaofuwufei"), QStringLiteral("zhaofuwufei")}));
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("zhaofuwufei"), nullptr);
+}
+
+TEST_F(DialogsTest, SymbolPaletteShowsItsCharacters) {
+    FormWindow* window = Open(QStringLiteral("建筑特殊符号"), "特殊符号");
+    ASSERT_NE(window, nullptr);
+    QWidget* text = W(window, "Text1");
+    const QString shown = text->inherits("QPlainTextEdit")
+                              ? static_cast<QPlainTextEdit*>(text)->toPlainText()
+                              : static_cast<QLineEdit*>(text)->text();
+    EXPECT_TRUE(shown.contains(QStringLiteral("㎡"))) << shown.toStdString();
+    window->close();
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("特殊符号"), nullptr);
+}
+
+TEST_F(DialogsTest, SketchDeletionOffersTheLibrarysSketchesAndCloses) {
+    FormWindow* window = Open(QStringLiteral("删除自定义草图"), "钢筋抽样");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(W(window, "ComboBox1")->isEnabled());
+    Click(window, "Command2");
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("钢筋抽样"), nullptr);
+}
+
+// The engine runs on the user-interface thread; the progress window is painted at each row all
+// the same, and the user cannot act meanwhile.
+TEST_F(DialogsTest, ProgressWindowIsPaintedWhileTheSheetIsRecalculated) {
+    QList<int> painted;
+    struct Watcher : QObject {
+        QList<int>* painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && o->objectName() == QStringLiteral("ProgressBar1"))
+                if (auto* bar = qobject_cast<QProgressBar*>(o)) painted->append(bar->value());
+            return false;
+        }
+    } watcher;
+    watcher.painted = &painted;
+    qApp->installEventFilter(&watcher);
+    Choose(QStringLiteral("全部重算"));
+    qApp->removeEventFilter(&watcher);
+    QApplication::processEvents();
+    QList<int> distinct = painted;
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    EXPECT_GE(distinct.size(), 5) << painted.size();
+    EXPECT_EQ(bench->backend().window_of("进度条"), nullptr);  // unloaded at the end
+}
+
+}  // namespace
+}  // namespace quvero::workbench::testing
