@@ -41,6 +41,7 @@ host::ui::Form& PaletteForm(Connect& addin) {
     text.kind = host::ui::ControlKind::TextBox;
     text.text = std::string(kPaletteText);
     text.font_name = "Noto Sans CJK SC";
+    text.multi_line = true;  // twelve lines of characters to copy from
     host::ui::ControlSpec label;
     label.name = "Label1";
     label.kind = host::ui::ControlKind::Label;
