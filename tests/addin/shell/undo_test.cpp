@@ -46,9 +46,9 @@ class UndoShellTest : public ShellTest {
 TEST_F(UndoShellTest, TypingAFormulaIntoANewRowIsUndoneInOneStep) {
     Worksheet& sheet = OpenExample();
     Workbook& book = sheet.workbook();
-    const std::string before = Dump(book);
     // A mark far below the table shows the spare row the engine inserts.
     sheet.range("H30").set_value("标记");
+    const std::string before = Dump(book);
     const std::size_t bands_before = sheet.style_bands(6).size();
     ASSERT_TRUE(session.type_into_cell(sheet.range("F11"), "3.6[轴线长]*2"));
     EXPECT_DOUBLE_EQ(sheet.range("E11").value().number(), 7.2);
