@@ -98,6 +98,20 @@ void FillRebar(Worksheet& sheet) {
 
 // clang-format on
 
+// The print settings the templates give every quantity sheet: A4, one page wide, the three
+// title rows on every page, the organisation and the page number in the footer.
+void SetPrint(Worksheet& sheet, bool landscape) {
+    host::model::PageSetup& page = sheet.page_setup();
+    page.paper_size = 9;
+    page.orientation = landscape ? "landscape" : "portrait";
+    page.fit_to_pages = true;
+    page.fit_pages_wide = 1;
+    page.fit_pages_tall = 0;
+    page.print_title_rows = "$1:$3";
+    page.left_footer = "&10编制单位：示例造价咨询有限公司";
+    page.center_footer = "&10第 &P 页，共 &N 页";
+}
+
 Worksheet& AddSheet(host::model::Workbook& book, const char* name, const char* code_name) {
     Worksheet& sheet = book.sheet_count() == 1 && book.sheet(1).name() == "Sheet1"
                            ? book.sheet(1)
@@ -116,6 +130,9 @@ host::model::Workbook& build_example_project(host::model::Application& app) {
     FillInstallation(AddSheet(book, kInstallationSheet, "tzq_suandk"));
     FillCivil(AddSheet(book, kCivilSheet, "tzq_suantj"));
     FillRebar(AddSheet(book, kRebarSheet, "tzq_suangj"));
+    SetPrint(book.sheet(1), false);
+    SetPrint(book.sheet(2), false);
+    SetPrint(book.sheet(3), true);
     book.sheet(1).activate();
     app.set_enable_events(events);
     return book;

@@ -10,7 +10,7 @@ PACKAGES=(
   libicu-dev libfmt-dev libcli11-dev libzip-dev libpugixml-dev
   qt6-base-dev qt6-svg-dev
   fonts-noto-cjk xvfb xauth
-  libxml2-utils time
+  libxml2-utils time poppler-utils
   libreoffice-calc-nogui python3-openpyxl
   libchm-dev libchm-bin fp-utils icoutils librsvg2-bin
   qt6-l10n-tools qt6-tools-dev-tools adwaita-icon-theme

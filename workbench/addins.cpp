@@ -19,6 +19,7 @@ class RegisteredAddins : public AddinConnection {
         manager_.startup_complete();
     }
     ~RegisteredAddins() override { manager_.shutdown(); }
+    host::ui::AddinManager& manager() override { return manager_; }
 
   private:
     host::ui::AddinManager manager_;

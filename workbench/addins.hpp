@@ -8,7 +8,8 @@
 
 namespace host::ui {
 class Session;
-}
+class AddinManager;
+}  // namespace host::ui
 
 namespace quvero::workbench {
 
@@ -16,6 +17,8 @@ namespace quvero::workbench {
 class AddinConnection {
   public:
     virtual ~AddinConnection() = default;
+    // The host's loader, for the "Add-ins" dialog that loads and unloads them.
+    virtual host::ui::AddinManager& manager() = 0;
 };
 
 struct ConnectedAddins {

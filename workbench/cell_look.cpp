@@ -91,6 +91,14 @@ CellLook cell_look(host::model::Worksheet& sheet, int row, int column, double zo
         style.fill_color_index > 0 ? palette_color(style.fill_color_index, Qt::white) : QColor();
     look.borders = style.borders;
     look.wrap = style.wrap_text;
+    if (!sheet.conditional_formats().empty()) {
+        // A conditional format that holds shows its colours over the cell's own.
+        const host::model::ConditionalColors shown = sheet.conditional_colors(row, column);
+        if (shown.fill_color_index > 0)
+            look.fill = palette_color(shown.fill_color_index, Qt::white);
+        if (shown.font_color_index > 0)
+            look.text_color = palette_color(shown.font_color_index, Qt::black);
+    }
     const host::Value value = cell.value();
     if (value.is_empty()) return look;
     look.text = QString::fromStdString(cell.text());

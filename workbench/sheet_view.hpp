@@ -13,12 +13,14 @@
 #include "host/model/changes.hpp"
 #include "workbench/grid_geometry.hpp"
 #include "workbench/in_cell_editor.hpp"
+#include "workbench/shape_layer.hpp"
 
 class QHelpEvent;
 
 namespace host::model {
 class Worksheet;
 class Range;
+struct Shape;
 }  // namespace host::model
 namespace host::ui {
 class Session;
@@ -69,6 +71,17 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     void pull_editor_from_host();
 
     void model_changed(const std::vector<host::model::ModelChange>& changes) override;
+    // Shapes and pictures: the one the user picked (clicked), and what can be done with it.
+    host::model::Shape* picked_shape() const { return picked_; }
+    void pick_shape(host::model::Shape* shape);
+    const ShapeLayer& shapes() const { return shapes_; }
+    // Places a picture file at the active cell and picks it; false (and a message naming the
+    // file) when the file cannot be read or is no picture.
+    bool insert_picture(const QString& path);
+    void delete_picked_shape();
+    void copy_picked_shape();
+    // Pastes the host's copied shape at the active cell; false when none was copied.
+    bool paste_shape();
 
   signals:
     // The active cell, the selection or the cell contents changed: the formula bar, the name
@@ -99,7 +112,7 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     struct Visible {
         std::vector<int> rows, columns;  // in sight, hidden ones left out
     };
-    enum class Drag { None, Cells, Rows, Columns };
+    enum class Drag { None, Cells, Rows, Columns, Shape };
 
     int header_width() const;
     int header_height() const;
@@ -124,6 +137,10 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     void clear_selection_contents();
     void right_click(QMouseEvent* event);
     bool show_annotation_tip(QHelpEvent* event);
+    QPoint sheet_origin() const;
+    bool press_on_shape(QPoint point);
+    void drag_shape(QPoint point);
+    bool shape_key(QKeyEvent* event);
     void report_error(const std::exception& e);
     void apply_model_changes();
 
@@ -141,6 +158,10 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     bool layout_due_ = false;
     bool selection_due_ = false;
     bool structure_due_ = false;
+    ShapeLayer shapes_;
+    host::model::Shape* picked_ = nullptr;
+    QPoint drag_from_;                     // where a shape drag started (viewport)
+    double drag_left_ = 0, drag_top_ = 0;  // the shape's place then, in points
 };
 
 }  // namespace quvero::workbench

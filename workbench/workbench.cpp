@@ -22,6 +22,7 @@ Workbench::Workbench() {
         QMessageBox::warning(window_.get(), QStringLiteral("Quvero"),
                              QObject::tr("An add-in could not be connected:\n%1")
                                  .arg(QString::fromStdString(failure)));
+    if (addins_.connection) window_->set_addin_manager(&addins_.connection->manager());
     window_->rebuild_bars();
 }
 

@@ -145,6 +145,7 @@ void WorkbenchWindow::build_menus() {
     });
     add(file_actions_, tr("&Save"), QKeySequence::Save, [this] { save(); });
     add(file_actions_, tr("Save &As..."), QKeySequence::SaveAs, [this] { save_as(); });
+    build_extra_actions();
     file_actions_ << nullptr;  // a separator
     add(file_actions_, tr("E&xit"), QKeySequence::Quit, [this] { close(); });
     undo_action_ = add(edit_actions_, tr("&Undo"), QKeySequence::Undo, [this] { undo(); });
@@ -236,7 +237,8 @@ void WorkbenchWindow::rebuild_bars() {
 namespace {
 
 // Ids of the host's built-in menus that hold the workbench's own commands.
-constexpr int kFileMenu = 30002, kEditMenu = 30003, kViewMenu = 30004, kWindowMenu = 30009;
+constexpr int kFileMenu = 30002, kEditMenu = 30003, kViewMenu = 30004, kInsertMenu = 30005,
+              kToolsMenu = 30007, kWindowMenu = 30009;
 
 }  // namespace
 
@@ -246,6 +248,8 @@ void WorkbenchWindow::add_host_menu(host::ui::CommandBarControl& popup, const Ba
     if (popup.id() == kFileMenu) own = file_actions_;
     if (popup.id() == kViewMenu) own = view_actions_;
     if (popup.id() == kEditMenu) own = edit_actions_;
+    if (popup.id() == kInsertMenu) own = insert_actions_;
+    if (popup.id() == kToolsMenu) own = tools_actions_;
     for (QAction* action : own) {
         if (action == nullptr)
             menu->addSeparator();
@@ -467,6 +471,7 @@ bool WorkbenchWindow::open_file(const QString& path) {
         refresh_all();
         return false;
     }
+    remember_file(absolute);
     refresh_all();
     return true;
 }
@@ -506,6 +511,7 @@ bool WorkbenchWindow::save_workbook(Workbook& book, bool ask_for_name) {
             if (!file.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
                 file += QStringLiteral(".xlsx");
             saved = book.save_as(file.toStdString());
+            if (saved) remember_file(QFileInfo(file).absoluteFilePath());
         } else {
             saved = book.save();
         }

@@ -13,6 +13,7 @@ class Workbook;
 namespace host::ui {
 class Session;
 class CommandBarControl;
+class AddinManager;
 }  // namespace host::ui
 
 class QLabel;
@@ -55,11 +56,28 @@ class WorkbenchWindow : public QMainWindow {
     QAction* undo_action() const { return undo_action_; }
     QAction* redo_action() const { return redo_action_; }
 
+    // Printing the active sheet: preview, printer and PDF (each reports its own errors).
+    void print_preview();
+    void print();
+    bool export_pdf(const QString& path = {});
+    // "Insert picture" at the active cell; asks for the file when none is given.
+    bool insert_picture(const QString& path = {});
+    // The workbooks opened or saved last, newest first (kept in the user's settings).
+    static QStringList recent_files();
+    QMenu* recent_menu() const { return recent_menu_; }
+    // The loader of the connected add-ins, for the "Add-ins" dialog; none when loading failed.
+    void set_addin_manager(host::ui::AddinManager* manager) { addin_manager_ = manager; }
+    host::ui::AddinManager* addin_manager() const { return addin_manager_; }
+    void show_addins_dialog();
+
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
     void build_menus();
+    void build_extra_actions();
+    void remember_file(const QString& path);
+    void fill_recent_menu();
     void build_central();
     void build_status_bar();
     BarActions bar_actions();
@@ -88,9 +106,11 @@ class WorkbenchWindow : public QMainWindow {
     QLabel* sum_label_ = nullptr;
     QLabel* zoom_label_ = nullptr;
     // The workbench's own commands, shown in the host's menus of those ids.
-    QList<QAction*> file_actions_, view_actions_, edit_actions_;
+    QList<QAction*> file_actions_, view_actions_, edit_actions_, insert_actions_, tools_actions_;
     QAction* undo_action_ = nullptr;
     QAction* redo_action_ = nullptr;
+    QMenu* recent_menu_ = nullptr;
+    host::ui::AddinManager* addin_manager_ = nullptr;
     QList<QMenu*> host_menus_;
     QList<QToolBar*> tool_bars_;
     bool refreshing_tabs_ = false;

@@ -1,4 +1,5 @@
-// Conditional formats of a range: delete, add a cell-value condition, the conditions' fills.
+// Conditional formats of a range: delete, add a cell-value condition, the conditions' fills;
+// and what the formats show in one cell, for views.
 #include <algorithm>
 
 #include "host/model/application.hpp"
@@ -46,7 +47,101 @@ ConditionalRule& rule_at(Worksheet& ws, const Area& area, int i) {
     throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
 }
 
+// The stored values of the workbook's cells, as a view reads them (formula cells give the
+// result they hold; nothing is computed).
+class StoredValues : public formula::EvalContext {
+  public:
+    explicit StoredValues(const Worksheet& own) : own_(own) {}
+
+    bool has_sheet(const formula::SheetRef& ref) override { return sheet(ref) != nullptr; }
+
+    Value cell_value(const formula::SheetRef& ref, int row, int col) override {
+        const Worksheet* ws = sheet(ref);
+        if (ws == nullptr) return ErrorValue::Ref;
+        const detail::Cell* cell = ws->data().find(row, col);
+        return cell ? cell->value : Value{};
+    }
+
+    void for_each_value_in(const formula::SheetRef& ref, const formula::CellRange& range,
+                           const CellVisitor& fn) override {
+        const Worksheet* ws = sheet(ref);
+        if (ws == nullptr) return;
+        for (int c = range.first_col; c <= range.last_col; ++c) {
+            const detail::Column& column = ws->data().column(c);
+            for (std::size_t i = column.lower_bound(range.first_row);
+                 i < column.size() && column.row_at(i) <= range.last_row; ++i)
+                if (!column.cell_at(i).value.is_empty())
+                    fn(column.row_at(i), c, column.cell_at(i).value);
+        }
+    }
+
+  private:
+    const Worksheet* sheet(const formula::SheetRef& ref) const {
+        return ref.is_own_sheet() ? &own_ : own_.workbook().find_sheet(ref.name);
+    }
+    const Worksheet& own_;
+};
+
+// The rule as one logical formula over its format's first cell, so that relative references
+// in the rule move with the cell as they do in the commercial spreadsheet.
+std::string rule_test(const ConditionalRule& rule, const std::string& cell) {
+    const std::string a = "(" + rule.formula1 + ")", b = "(" + rule.formula2 + ")";
+    const std::string between = "OR(AND(" + cell + ">=" + a + "," + cell + "<=" + b + "),AND(" +
+                                cell + ">=" + b + "," + cell + "<=" + a + "))";
+    switch (rule.op) {
+        case CfOperator::Between:
+            return "=" + between;
+        case CfOperator::NotBetween:
+            return "=NOT(" + between + ")";
+        case CfOperator::Equal:
+            return "=" + cell + "=" + a;
+        case CfOperator::NotEqual:
+            return "=" + cell + "<>" + a;
+        case CfOperator::Greater:
+            return "=" + cell + ">" + a;
+        case CfOperator::Less:
+            return "=" + cell + "<" + a;
+        case CfOperator::GreaterEqual:
+            return "=" + cell + ">=" + a;
+        case CfOperator::LessEqual:
+            return "=" + cell + "<=" + a;
+    }
+    return "=FALSE";
+}
+
+// Whether the rule holds for the cell; a rule that does not parse or gives an error does not.
+bool rule_holds(const ConditionalRule& rule, const ConditionalFormat& cf, StoredValues& values,
+                int row, int column) {
+    formula::CellPos base{kMaxRow, kMaxColumn};
+    for (const Area& a : cf.areas) {
+        base.row = std::min(base.row, a.top);
+        base.col = std::min(base.col, a.left);
+    }
+    const std::string first = column_letters(base.col) + std::to_string(base.row);
+    const formula::ParseResult test =
+        formula::parse(rule_test(rule, first), formula::Notation::A1, base);
+    if (!test.ok()) return false;
+    const Value result = formula::evaluate(*test.formula, values, {row, column});
+    return result.is_bool() && result.boolean();
+}
+
 }  // namespace
+
+ConditionalColors Worksheet::conditional_colors(int row, int column) const {
+    ConditionalColors colors;
+    StoredValues values(*this);
+    for (const ConditionalFormat& cf : data().conditional_formats) {
+        if (!covers(cf, row, column)) continue;
+        for (const ConditionalRule& rule : cf.rules) {
+            if (!rule_holds(rule, cf, values, row, column)) continue;
+            // The first rule that holds wins; its colours are all that show.
+            colors.fill_color_index = rule.fill_color_index;
+            colors.font_color_index = rule.font_color_index;
+            return colors;
+        }
+    }
+    return colors;
+}
 
 void FormatConditions::delete_all() const {
     detail::note_formats(range_.worksheet());

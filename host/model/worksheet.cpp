@@ -216,6 +216,8 @@ Shape* Worksheet::selected_shape() {
     return selected_shape_.empty() ? nullptr : find_shape(selected_shape_);
 }
 
+void Worksheet::select_shape(const Shape& shape) { selected_shape_ = shape.name; }
+
 double Worksheet::column_width(int column) const {
     check_column(column);
     return data_->column_props[static_cast<std::size_t>(column)].width;

@@ -72,6 +72,14 @@ struct ConditionalFormat {
     std::vector<ConditionalRule> rules;
 };
 
+// The colours conditional formats give one cell (palette indexes; 0 where no rule that holds
+// sets one).
+struct ConditionalColors {
+    int fill_color_index = 0;
+    int font_color_index = 0;
+    friend bool operator==(const ConditionalColors&, const ConditionalColors&) = default;
+};
+
 // What file writers and views read of one used cell.
 struct CellView {
     int row;
@@ -158,6 +166,8 @@ class Worksheet {
     Range selection();
     Range active_cell();
     Shape* selected_shape();
+    // Selects a shape of the sheet, as a click on it does (the cells keep their selection).
+    void select_shape(const Shape& shape);
 
     // Row and column properties.
     double column_width(int column) const;
@@ -174,6 +184,10 @@ class Worksheet {
 
     const std::vector<Area>& merged_areas() const;
     const std::vector<ConditionalFormat>& conditional_formats() const;
+    // What the conditional formats show in the cell now: each rule covering it is evaluated
+    // against the cell's value, and the first that holds gives its colours. Views call it for
+    // the cells in sight only.
+    ConditionalColors conditional_colors(int row, int column) const;
 
     // Bulk access for files and views: used cells column by column, top to bottom.
     void for_each_cell(const std::function<void(const CellView&)>& visit) const;

@@ -39,6 +39,10 @@ TEST_F(ExampleProject, CommittedFileIsWhatTheGeneratorBuilds) {
                     << want.name() << " " << want.cells(r, c).address(false);
         EXPECT_EQ(have.range("o3").text(), "") << "not set up yet";
         EXPECT_EQ(have.range("e6").text(), "") << "not computed yet";
+        // Printed as the templates set it: one page wide, titles on every page, the footer.
+        EXPECT_TRUE(have.page_setup().fit_to_pages) << want.name();
+        EXPECT_EQ(have.page_setup().print_title_rows, "$1:$3") << want.name();
+        EXPECT_EQ(have.page_setup().left_footer, want.page_setup().left_footer) << want.name();
     }
 }
 

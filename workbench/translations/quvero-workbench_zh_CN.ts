@@ -183,4 +183,102 @@
         <translation>无法关闭</translation>
     </message>
 </context>
+<context>
+    <name>quvero::workbench::WorkbenchWindow</name>
+    <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>打印预览(&amp;V)...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>打印(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>Export to P&amp;DF...</source>
+        <translation>导出为 PDF(&amp;D)...</translation>
+    </message>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>最近使用的文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>&amp;Picture from File...</source>
+        <translation>来自文件的图片(&amp;P)...</translation>
+    </message>
+    <message>
+        <source>&amp;Add-ins...</source>
+        <translation>加载项(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>Print Preview - %1</source>
+        <translation>打印预览 - %1</translation>
+    </message>
+    <message>
+        <source>Export to PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Cannot export &quot;%1&quot;:
+%2</source>
+        <translation>无法导出“%1”：
+%2</translation>
+    </message>
+    <message>
+        <source>Exported to %1</source>
+        <translation>已导出到 %1</translation>
+    </message>
+    <message>
+        <source>Insert Picture</source>
+        <translation>插入图片</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.bmp *.jpg *.jpeg *.svg);;All files (*)</source>
+        <translation>图片 (*.png *.bmp *.jpg *.jpeg *.svg);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; no longer exists; it is taken off the list.</source>
+        <translation>“%1”已不存在，已从列表中删除。</translation>
+    </message>
+    <message>
+        <source>The add-in loader is not available.</source>
+        <translation>加载项管理不可用。</translation>
+    </message>
+</context>
+<context>
+    <name>quvero::workbench::SheetView</name>
+    <message>
+        <source>Cannot insert the picture &quot;%1&quot;: %2</source>
+        <translation>无法插入图片“%1”：%2</translation>
+    </message>
+    <message>
+        <source>the file is no PNG, BMP, JPEG or SVG picture</source>
+        <translation>该文件不是 PNG、BMP、JPEG 或 SVG 图片</translation>
+    </message>
+</context>
+<context>
+    <name>quvero::workbench::AddinsDialog</name>
+    <message>
+        <source>Add-ins</source>
+        <translation>加载项</translation>
+    </message>
+    <message>
+        <source>Add-ins available:</source>
+        <translation>可用加载项：</translation>
+    </message>
+    <message>
+        <source>Location: %1</source>
+        <translation>位置：%1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>the file cannot be written</source>
+        <translation>无法写入该文件</translation>
+    </message>
+</context>
 </TS>

@@ -85,6 +85,41 @@ TEST_F(SheetTest, ConditionalFormatsDeleteAddAndFill) {
     EXPECT_THROW(e.format_conditions().add_cell_value(CfOperator::NotEqual, "(("), HostError);
 }
 
+// What a view shows: the first rule that holds gives its colours; empty cells count as 0,
+// text differs from every number, relative references follow the cell.
+TEST_F(SheetTest, ConditionalColorsOfACell) {
+    at("o4:o65536").format_conditions().add_cell_value(CfOperator::NotEqual, "0");
+    at("o4").format_conditions().set_interior_color_index(1, 35);
+    at("e4:e20").format_conditions().add_cell_value(CfOperator::Between, "10", "1");
+    at("e4").format_conditions().set_font_color_index(1, 3);
+    at("e4:e20").format_conditions().add_cell_value(CfOperator::Greater, "D4");
+    at("e4").format_conditions().set_interior_color_index(2, 6);
+    at("o5").set_value(7.2);
+    at("o6").set_value(0);
+    at("o7").set_value("<V1>");
+    at("e4").set_value(5);
+    at("e5").set_value(50);
+    at("d5").set_value(49);
+    at("e6").set_value(50);
+    at("d6").set_value(60);
+    at("e7").set_value("=1/0");
+    struct Case {
+        const char* cell;
+        ConditionalColors colors;
+    } cases[] = {
+        {"o5", {35, 0}},    {"o6", {0, 0}}, {"o7", {35, 0}},
+        {"o60000", {0, 0}}, {"e4", {0, 3}},  // between 1 and 10, bounds given high first
+        {"e5", {6, 0}},                      // 50 > D5 (49): the reference moved with the cell
+        {"e6", {0, 0}},                      // 50 > D6 (60) does not hold
+        {"e7", {0, 0}},                      // an error value satisfies no rule
+        {"f5", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const Range cell = at(c.cell);
+        EXPECT_EQ(ws.conditional_colors(cell.row(), cell.column()), c.colors) << c.cell;
+    }
+}
+
 TEST_F(SheetTest, HiddenColumnsWidthsAndRows) {
     at("h:iv").set_hidden(true);
     at("o:p").set_hidden(false);
