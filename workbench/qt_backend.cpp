@@ -14,6 +14,7 @@
 #include "host/ui/clipboard.hpp"
 #include "host/ui/form.hpp"
 #include "workbench/forms/form_window.hpp"
+#include "workbench/help/help_viewer.hpp"
 
 namespace quvero::workbench {
 
@@ -233,8 +234,9 @@ void QtBackend::open_address(const std::string& address) {
         emit notice(tr("Cannot open %1").arg(QString::fromStdString(address)));
 }
 
+// The workbench's own help viewer; a file it cannot read is reported in the viewer.
 void QtBackend::show_help(const std::string& help_file, int topic) {
-    emit notice(tr("Help: %1, topic %2").arg(QString::fromStdString(help_file)).arg(topic));
+    help::show_help(window_, QString::fromStdString(help_file), topic);
 }
 
 // Keystrokes are only meaningful to a window that takes them; the workbench's windows get

@@ -35,6 +35,9 @@ foreach(page IN LISTS pages)
   to_gbk("${SRC}/pages/${page}" "${OUT}/${page}")
 endforeach()
 file(COPY "${SRC}/style.css" DESTINATION "${OUT}")
+# The topic table goes into the file as it stands (UTF-8): a help viewer maps topic ids to pages
+# with it, since the compiled context map refers to the pages by this machine's paths.
+file(COPY "${SRC}/help_topics.tsv" DESTINATION "${OUT}")
 
 # The contents tree.
 read_table("${SRC}/contents.tsv" entries)
@@ -113,7 +116,7 @@ string(APPEND hhp "Language=0x804 Chinese (PRC)\nTitle=Quvero 帮助\n\n[FILES]\
 foreach(page IN LISTS pages)
   string(APPEND hhp "${page}\n")
 endforeach()
-string(APPEND hhp "style.css\n\n[ALIAS]\n${alias}\n[MAP]\n${map}")
+string(APPEND hhp "style.css\nhelp_topics.tsv\n\n[ALIAS]\n${alias}\n[MAP]\n${map}")
 file(WRITE "${OUT}/help.utf8" "${hhp}")
 to_gbk("${OUT}/help.utf8" "${OUT}/help.hhp")
 file(REMOVE "${OUT}/help.utf8")

@@ -549,4 +549,8 @@ void Form::user_close() {
     if (!args.cancel) unload();
 }
 
+void Form::user_help() {
+    if (backend_ != nullptr) backend_->show_help(help_file_, spec_.help_topic);
+}
+
 }  // namespace host::ui

@@ -280,6 +280,11 @@ class Form {
     void user_close();
     // Wrapped around each of the user's gestures in the form (one undo step each).
     void set_user_actions(const UserActions* actions) { user_actions_ = actions; }
+    // F1 in the form: the help viewer on the add-in's help file at the form's topic.
+    void user_help();
+    // The help file F1 opens; the UI services keep it the add-in's.
+    const std::string& help_file() const { return help_file_; }
+    void set_help_file(std::string file) { help_file_ = std::move(file); }
 
   private:
     friend class Control;
@@ -301,6 +306,7 @@ class Form {
     const UserActions* user_actions_ = nullptr;
     std::vector<std::shared_ptr<Control>> controls_;
     std::vector<Wiring> wiring_;
+    std::string help_file_;
     bool loaded_ = false;
     bool visible_ = false;
     std::string caption_{};

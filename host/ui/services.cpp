@@ -50,6 +50,7 @@ Form& Services::add_form(FormSpec spec) {
     std::string name = spec.name;
     auto form = std::make_unique<Form>(std::move(spec), backend_);
     form->set_user_actions(&user_actions_);
+    form->set_help_file(help_file_);
     return *forms_.emplace(std::move(name), std::move(form)).first->second;
 }
 
@@ -79,6 +80,11 @@ void Services::open_address(const std::string& address) { backend_->open_address
 
 void Services::show_help(const std::string& help_file, int topic) {
     backend_->show_help(help_file, topic);
+}
+
+void Services::set_help_file(std::string help_file) {
+    help_file_ = std::move(help_file);
+    for (auto& [name, form] : forms_) form->set_help_file(help_file_);
 }
 
 void Services::send_keys(const std::string& keys) { backend_->send_keys(keys); }

@@ -63,7 +63,7 @@ class Services {
     // The help file of the add-in's dialogs: F1 in a form (or its "帮助" button sending F1)
     // opens it at the form's topic. Empty until an add-in sets it.
     const std::string& help_file() const { return help_file_; }
-    void set_help_file(std::string help_file) { help_file_ = std::move(help_file); }
+    void set_help_file(std::string help_file);
     void send_keys(const std::string& keys);
 
   private:

@@ -25,6 +25,7 @@
 #include "host/ui/form.hpp"
 #include "tests/workbench/qt_environment.hpp"
 #include "workbench/forms/form_window.hpp"
+#include "workbench/help/help_viewer.hpp"
 #include "workbench/qt_backend.hpp"
 #include "workbench/sheet_view.hpp"
 
@@ -180,6 +181,19 @@ TEST_F(DialogsTest, PaintingCalculatorWritesARowFromTypedLengths) {
     auto* pages = static_cast<QTabWidget*>(W(window, "MultiPage1"));
     QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
     EXPECT_FALSE(W(window, "保温厚度")->isVisible());  // radiators have no thickness
+    Click(window, "取消");
+    QApplication::processEvents();
+    EXPECT_EQ(bench->backend().window_of("UserForm13"), nullptr);
+}
+
+TEST_F(DialogsTest, F1InADialogOpensTheHelpAtItsTopic) {
+    FormWindow* window = Open(QStringLiteral("刷油、保温"), "UserForm13");
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(W(window, "TextBox1"), Qt::Key_F1);
+    help::HelpViewer* viewer = help::current_viewer();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->page_title(), QStringLiteral("刷油、保温、散热器面积计算"));
+    delete viewer;
     Click(window, "取消");
     QApplication::processEvents();
     EXPECT_EQ(bench->backend().window_of("UserForm13"), nullptr);

@@ -172,6 +172,10 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Escape:
             run_gesture([](host::ui::Form& form) { form.user_escape(); });
             return;
+        case Qt::Key_F1:
+            // The help file at this dialog's own topic; nothing in the sheet changes.
+            if (!detached_) form_->user_help();
+            return;
         default:
             QDialog::keyPressEvent(event);
     }

@@ -282,6 +282,21 @@ TEST_F(FormsTest, TheCloseBoxUnloadsUnlessQueryCloseCancels) {
     EXPECT_FALSE(form.loaded());
 }
 
+TEST_F(FormsTest, F1OpensTheAddinsHelpFileAtTheFormsTopic) {
+    FormSpec fee{.name = "zhaofuwufei", .help_topic = 140};
+    Form& declared_later = ui.add_form(fee);
+    ui.set_help_file("/addin/帮助.chm");  // forms declared before and after follow it
+    FormSpec palette{.name = "特殊符号"};
+    Form& without_topic = ui.add_form(palette);
+    form.user_help();
+    declared_later.user_help();
+    without_topic.user_help();
+    using Request = std::pair<std::string, int>;
+    EXPECT_EQ(backend.help_requests(),
+              (std::vector<Request>{
+                  {"/addin/帮助.chm", 0}, {"/addin/帮助.chm", 140}, {"/addin/帮助.chm", 0}}));
+}
+
 TEST_F(FormsTest, UnknownControlsAndDuplicateDeclarationsAreRefused) {
     EXPECT_THROW(form["nope"], UiError);
     EXPECT_THROW(form.on("nope", Event::Click, [] {}), std::invalid_argument);
