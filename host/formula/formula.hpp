@@ -162,4 +162,9 @@ std::vector<std::string_view> supported_functions();
 bool needs_file_prefix(std::string_view function);
 inline constexpr std::string_view kFilePrefix = "_xlfn.";
 
+// ROUND(value, digits) as the worksheet function computes it: half away from zero on the
+// value's 15-digit decimal form (2.675 gives 2.68); negative digits round left of the point.
+// A value that is no finite number, or a result beyond the doubles, comes back not finite.
+double round_half_away_from_zero(double value, int digits);
+
 }  // namespace host::formula

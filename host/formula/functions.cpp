@@ -297,4 +297,8 @@ std::vector<std::string_view> supported_functions() {
     return names;
 }
 
+double round_half_away_from_zero(double value, int digits) {
+    return detail::round_decimal(value, digits, detail::Rounding::HalfAwayFromZero);
+}
+
 }  // namespace host::formula

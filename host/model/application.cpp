@@ -2,6 +2,7 @@
 #include "host/model/application.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "host/formula/formula.hpp"
 #include "host/model/error.hpp"
@@ -119,31 +120,11 @@ Range Application::range(std::string_view a1_address) const {
     return ws->range(a1_address);
 }
 
-namespace {
-
-// Feeds ROUND its two arguments as cells R1C1 and R1C2.
-class RoundArguments : public formula::EvalContext {
-  public:
-    RoundArguments(double value, int digits) : value_(value), digits_(digits) {}
-    bool has_sheet(const formula::SheetRef&) override { return true; }
-    Value cell_value(const formula::SheetRef&, int, int col) override {
-        return col == 1 ? Value(value_) : Value(static_cast<double>(digits_));
-    }
-
-  private:
-    double value_;
-    int digits_;
-};
-
-}  // namespace
-
 double Application::round(double value, int digits) const {
-    // The formula engine's ROUND is the worksheet function; reuse it rather than a copy.
-    static const auto round_formula = formula::parse("=ROUND(R1C1,R1C2)", formula::Notation::R1C1);
-    RoundArguments args(value, digits);
-    Value result = formula::evaluate(*round_formula.formula, args, {1, 1});
-    if (!result.is_number()) raise_1004("Round: the value cannot be rounded");
-    return result.number();
+    // The worksheet function's own rounding, called directly: the engine rounds every row.
+    const double result = formula::round_half_away_from_zero(value, digits);
+    if (!std::isfinite(result)) raise_1004("Round: the value cannot be rounded");
+    return result;
 }
 
 void Application::add_event_sink(AppEvents* sink) {

@@ -1,10 +1,15 @@
-// Decimal rounding through the 15-digit decimal text of the value, so that every step is exact
-// in decimal and the final conversion back to binary is correctly rounded by strtod.
+// Decimal rounding on the 15-digit decimal value, so that every step is exact in decimal and
+// the final conversion back to binary is correctly rounded. The digits come from std::to_chars
+// (exact, like printf's %.14e, at a fraction of its cost); the result is the kept digits
+// divided or multiplied by a power of ten, one correctly rounded operation on two exact
+// operands while the power is at most 10^22, which is what strtod would give; beyond that
+// strtod itself is asked. The engine rounds every row's quantity, so this is on the hot path.
 #include "host/formula/detail/decimal.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -21,12 +26,19 @@ struct DecimalDigits {
 };
 
 DecimalDigits decimal_digits(double magnitude) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", kSignificant - 1, magnitude);
+    // "d.dddddddddddddde+XX": one digit, the point, 14 digits, the exponent.
+    char buf[40];
+    const char* end = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
+                                    kSignificant - 1)
+                          .ptr;
     DecimalDigits d{};
     d.digits[0] = buf[0];
     for (int i = 1; i < kSignificant; ++i) d.digits[i] = buf[i + 1];
-    d.exponent = std::atoi(buf + kSignificant + 2) + 1;
+    const char* e = buf + kSignificant + 2;  // past the 'e'
+    const bool negative_exponent = *e == '-';
+    int exponent = 0;
+    std::from_chars(e + 1, end, exponent);
+    d.exponent = (negative_exponent ? -exponent : exponent) + 1;
     return d;
 }
 
@@ -36,6 +48,20 @@ bool rounds_up(const DecimalDigits& d, int kept, Rounding mode) {
     for (int i = std::max(kept, 0); i < kSignificant; ++i)
         if (d.digits[i] != '0') return true;
     return false;
+}
+
+// mantissa x 10^-digits, correctly rounded.
+double scaled(std::int64_t mantissa, int digits) {
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr int kExact = 22;  // 10^22 is the largest power of ten a double holds exactly
+    // The mantissa has at most 16 digits, below 2^53: it converts exactly.
+    const auto m = static_cast<double>(mantissa);
+    if (digits >= 0 && digits <= kExact) return m / kPowers[digits];
+    if (digits < 0 && -digits <= kExact) return m * kPowers[-digits];
+    const std::string text = std::to_string(mantissa) + "e" + std::to_string(-digits);
+    return std::strtod(text.c_str(), nullptr);
 }
 
 }  // namespace
@@ -56,8 +82,7 @@ double round_decimal(double value, int digits, Rounding mode) {
         if (rounds_up(d, kept, mode)) ++mantissa;
     }
     if (mantissa == 0) return 0.0;
-    std::string text = std::to_string(mantissa) + "e" + std::to_string(-digits);
-    double result = std::strtod(text.c_str(), nullptr);
+    const double result = scaled(mantissa, digits);
     return negative ? -result : result;
 }
 

@@ -1,4 +1,6 @@
 // Values, formulas, text, recalculation, End(up), addresses and range errors.
+#include <cmath>
+
 #include "fixture.hpp"
 
 namespace host::model::testing {
@@ -19,12 +21,12 @@ TEST_F(SheetTest, AssignedTextBecomesWhatTheHostStores) {
         Value stored;
         const char* shown;
     } cases[] = {
-        {"12.50", 12.5, "12.5"}, {" 1,234.5 ", 1234.5, "1234.5"},
-        {"5%", 0.05, "0.05"},    {"12abc", "12abc", "12abc"},
-        {"true", true, "TRUE"},  {"#DIV/0!", ErrorValue::Div0, "#DIV/0!"},
-        {"", Value{}, ""},       {0.1 + 0.2, 0.1 + 0.2, "0.3"},
-        {"False", false, "FALSE"}, {"ｔｒｕｅ", true, "TRUE"},  // full-width letters fold too
-        {"Ｆalse", false, "FALSE"}, {" true", " true", " true"},
+        {"12.50", 12.5, "12.5"},     {" 1,234.5 ", 1234.5, "1234.5"},
+        {"5%", 0.05, "0.05"},        {"12abc", "12abc", "12abc"},
+        {"true", true, "TRUE"},      {"#DIV/0!", ErrorValue::Div0, "#DIV/0!"},
+        {"", Value{}, ""},           {0.1 + 0.2, 0.1 + 0.2, "0.3"},
+        {"False", false, "FALSE"},   {"ｔｒｕｅ", true, "TRUE"},  // full-width letters fold too
+        {"Ｆalse", false, "FALSE"},  {" true", " true", " true"},
         {"√TRUE", "√TRUE", "√TRUE"}, {"trueish", "trueish", "trueish"},
     };
     for (const Case& c : cases) {
@@ -159,6 +161,19 @@ TEST_F(SheetTest, ApplicationRoundIsTheWorksheetRound) {
     EXPECT_EQ(app.round(1.005, 2), 1.01);
     EXPECT_EQ(app.round(-2.5, 0), -3.0);
     EXPECT_EQ(app.round(1.0 / 3, 3), 0.333);
+    // The same as a ROUND formula in a cell gives, over short decimals and their quotients.
+    for (int n = -3000; n <= 3000; n += 7) {
+        for (int digits : {-1, 0, 2, 3}) {
+            const double value = n / 1000.0 * (n % 3 == 0 ? 1.0 / 3 : 1.0);
+            at("A1").set_value(value);
+            at("B1").set_formula("=ROUND(A1," + std::to_string(digits) + ")");
+            ASSERT_EQ(Value(app.round(value, digits)), at("B1").value()) << value << " " << digits;
+        }
+    }
+    // What ROUND gives #NUM! for cannot be rounded.
+    EXPECT_EQ(error_number([&] { app.round(INFINITY, 2); }), 1004);
+    EXPECT_EQ(error_number([&] { app.round(NAN, 2); }), 1004);
+    EXPECT_EQ(error_number([&] { app.round(1.7e308, -308); }), 1004);
 }
 
 }  // namespace
