@@ -147,10 +147,16 @@ bool Engine::EvaluateQuantity() {
     }
     std::string expression = "=" + ResolveFormula(text, sheet, row);
     sheet.select();
-    quantity.set_formula_r1c1(expression);
-    Value result = quantity.value();
+    // A formula of numbers only is computed without entering it; the cell then gets the
+    // rounded value just as after entering it, and no event could tell the difference.
+    std::optional<Value> result;
+    if (!app_.enable_events()) result = quantity.formula_r1c1_result(expression);
+    if (!result) {
+        quantity.set_formula_r1c1(expression);
+        result = quantity.value();
+    }
     int digits = state_.SheetKind == kKindRebar ? 3 : 2;
-    Value rounded = RoundedQuantity(app_, result, digits);
+    Value rounded = RoundedQuantity(app_, *result, digits);
     quantity.set_value(rounded);
     return !rounded.is_error();
 }

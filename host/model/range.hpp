@@ -117,6 +117,12 @@ class Range {
     // multi-cell range the formula is entered in every cell, relative references moving.
     void set_formula(const std::string& formula) const;
     void set_formula_r1c1(const std::string& formula) const;
+    // The value set_formula_r1c1(formula) would give the first cell, computed without writing
+    // anything, for a formula that reads no cell (numbers, operators, functions of them);
+    // nullopt when it reads cells or sheets, when the text is no formula or the cell keeps
+    // text ("@"): then only writing it tells. Raises 1004 as set_formula_r1c1 does when the
+    // formula does not parse.
+    std::optional<Value> formula_r1c1_result(const std::string& formula) const;
     // What the host shows: the value through the cell's number format (General: 15
     // significant digits; the column's width does not shorten it).
     std::string text() const;

@@ -90,6 +90,41 @@ TEST_F(SheetTest, FormulaThatDoesNotParseRaises1004AndChangesNothing) {
     app.remove_event_sink(&sink);
 }
 
+TEST_F(SheetTest, FormulaResultWithoutEnteringIsWhatEnteringGives) {
+    at("A1").set_value(4.0);
+    at("E7").set_value("before");
+    const struct Case {
+        const char* formula;
+        bool direct;  // computed without the cell: it reads no cell
+    } cases[] = {
+        {"=3.6*2", true},
+        {"=1/0", true},
+        {"=ROUND(2.675,2)+1", true},
+        {"=\"12\"+1", true},
+        {"=\"a\"&1", true},
+        {"=ROW()*100+COLUMN()", true},
+        {"=ROWS(R1C1:R3C2)", true},
+        {"=2^-2", true},
+        {"=IF(TRUE,1,2)", true},
+        {"=R1C1*2", false},
+        {"=SUM(C1)", false},
+        {"=RC+1", false},
+        {"=Sheet9!R1C1", false},
+        {"=COUNTA(R1C1:R2C2)", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Value> direct = at("E7").formula_r1c1_result(c.formula);
+        EXPECT_EQ(direct.has_value(), c.direct) << c.formula;
+        EXPECT_EQ(at("E7").value(), Value("before")) << c.formula << ": nothing is written";
+        at("E8").set_formula_r1c1(c.formula);
+        if (direct) EXPECT_EQ(*direct, at("E8").value()) << c.formula;
+    }
+    EXPECT_EQ(at("E7").formula_r1c1_result("12"), std::nullopt);
+    EXPECT_EQ(error_number([&] { at("E7").formula_r1c1_result("=3*"); }), 1004);
+    at("E7").set_number_format("@");  // the cell would keep the text
+    EXPECT_EQ(at("E7").formula_r1c1_result("=1+1"), std::nullopt);
+}
+
 TEST_F(SheetTest, DependentsAreRecalculatedTransitively) {
     at("A1").set_value(2);
     at("B1").set_formula("=A1*10");
