@@ -1,7 +1,7 @@
 // ZIP container access through libzip. Reading checks the central directory against the limits
 // before anything is inflated, and counts what is really inflated against them after; writing
-// builds the archive in memory and replaces the target with one rename, so a failed save never
-// leaves a half-written workbook behind.
+// builds the archive in memory (detail/zip_archive.cpp) and replaces the target with one
+// rename, so a failed save never leaves a half-written workbook behind.
 #include "host/xlsx/package.hpp"
 
 #include <fcntl.h>
@@ -15,11 +15,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 
 #include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
+#include "host/xlsx/detail/zip_archive.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
 namespace host::xlsx {
@@ -228,58 +231,15 @@ std::string PackageReader::read(const std::string& part) const {
 
 namespace {
 
-// Deflate level 2: on a 60,000-row sheet (20 MB of XML) it takes 105 ms where level 6
-// takes 255 ms and level 4 140 ms, for a file 16% larger than level 6 gives (2.58 MB against
-// 2.22 MB). Level 1 is no faster and larger still. Saving is what users wait for; a few
-// hundred kilobytes are not.
-constexpr int kDeflateLevel = 2;
-
-// The finished archive as bytes. libzip writes into a memory source that we keep alive.
+// The finished archive as bytes (see detail/zip_archive.hpp).
 std::string zip_in_memory(const std::string& target, const PackageParts& parts) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!memory) throw XlsxError(target, "cannot save: out of memory");
-    zip_source_keep(memory);
-    zip_t* za = zip_open_from_source(memory, ZIP_TRUNCATE, &error);
-    auto fail = [&](const std::string& why) {
-        if (za) zip_discard(za);
-        zip_source_free(memory);
-        zip_error_fini(&error);
-        throw XlsxError(target, "cannot save: " + why);
-    };
-    if (!za) fail(zip_error_strerror(&error));
-    for (const auto& [name, bytes] : parts) {
-        zip_source_t* src = zip_source_buffer(za, bytes.data(), bytes.size(), 0);
-        if (!src) fail(zip_strerror(za));
-        const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(src);
-            fail(zip_strerror(za));
-        }
-        const auto i = static_cast<zip_uint64_t>(index);
-        zip_set_file_compression(za, i, ZIP_CM_DEFLATE, kDeflateLevel);
-        // A fixed time stamp keeps the bytes of equal workbooks equal.
-        zip_file_set_mtime(za, i, 315532800 + 86400, 0);
+    try {
+        return detail::zip_archive(parts);
+    } catch (const std::bad_alloc&) {
+        throw XlsxError(target, "cannot save: out of memory");
+    } catch (const std::length_error& e) {
+        throw XlsxError(target, std::string("cannot save: ") + e.what());
     }
-    if (zip_close(za) != 0) fail(zip_strerror(za));
-    za = nullptr;
-
-    std::string out;
-    if (zip_source_open(memory) == 0) {
-        zip_source_seek(memory, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(memory);
-        zip_source_seek(memory, 0, SEEK_SET);
-        if (size > 0) {
-            out.resize(static_cast<size_t>(size));
-            if (zip_source_read(memory, out.data(), out.size()) != size) out.clear();
-        }
-        zip_source_close(memory);
-    }
-    zip_source_free(memory);
-    zip_error_fini(&error);
-    if (out.empty()) throw XlsxError(target, "cannot save: the package could not be built");
-    return out;
 }
 
 void write_all(int fd, const std::string& bytes, const std::string& target) {
