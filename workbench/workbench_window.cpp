@@ -230,6 +230,8 @@ void WorkbenchWindow::rebuild_bars() {
         if (is_menu_bar(*bar) || !bar->visible()) continue;
         QToolBar* tool_bar = make_tool_bar(*bar, actions, this);
         addToolBar(area_of(bar->position()), tool_bar);
+        // A bar made while the window is already on screen stays hidden until shown.
+        tool_bar->show();
         tool_bars_ << tool_bar;
     }
 }

@@ -73,6 +73,7 @@ TEST_F(CommandBarsTest, TheRegisteredAddinsBarIsDrawnAtTheBottom) {
     QToolBar* bar = ToolBar(QStringLiteral("Quvero"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bench->window().toolBarArea(bar), Qt::BottomToolBarArea);
+    EXPECT_TRUE(bar->isVisible());
     EXPECT_NE(Action(bar, QStringLiteral("全部重算")), nullptr);
 }
 
@@ -82,6 +83,7 @@ TEST_F(CommandBarsTest, TheBarIsDrawnWhereItsPositionSaysWithItsControls) {
     QToolBar* bar = ToolBar(QStringLiteral("示例工具栏"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bench->window().toolBarArea(bar), Qt::BottomToolBarArea);
+    EXPECT_TRUE(bar->isVisible());
     QAction* recalc = Action(bar, QStringLiteral("全部重算"));
     ASSERT_NE(recalc, nullptr);
     EXPECT_FALSE(recalc->icon().isNull());
