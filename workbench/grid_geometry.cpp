@@ -18,10 +18,18 @@ int points_to_pixels(double points, double zoom) {
 
 void GridGeometry::rebuild(const host::model::Worksheet& sheet, double zoom) {
     zoom_ = zoom;
+    // Only rows the sheet lists as hidden or of their own height are asked about: a million
+    // lookups per rebuild would be felt on every keystroke.
+    const std::vector<host::model::Worksheet::RowInfo> own = sheet.row_infos();
+    const int usual = points_to_pixels(host::model::kDefaultRowHeight, zoom);
     row_tops_.assign(kMaxRow + 2, 0);
+    std::size_t next = 0;
     for (int row = 1; row <= kMaxRow; ++row) {
-        const int height =
-            sheet.row_hidden(row) ? 0 : points_to_pixels(sheet.row_height(row), zoom);
+        int height = usual;
+        if (next < own.size() && own[next].row == row) {
+            height = sheet.row_hidden(row) ? 0 : points_to_pixels(sheet.row_height(row), zoom);
+            ++next;
+        }
         row_tops_[row + 1] = row_tops_[row] + height;
     }
     column_lefts_.assign(kMaxColumn + 2, 0);

@@ -22,7 +22,7 @@ class GridGeometry {
     void rebuild(const host::model::Worksheet& sheet, double zoom);
 
     double zoom() const { return zoom_; }
-    // Offsets of the top of a row / left of a column (row 65,537 and column 257: the ends).
+    // Offsets of the top of a row / left of a column (row 1,048,577 and column 16,385: the ends).
     std::int64_t row_top(int row) const { return row_tops_[static_cast<std::size_t>(row)]; }
     std::int64_t column_left(int column) const {
         return column_lefts_[static_cast<std::size_t>(column)];
@@ -39,8 +39,8 @@ class GridGeometry {
 
   private:
     double zoom_ = 1.0;
-    std::vector<std::int64_t> row_tops_;      // index 1..65,537; [0] unused
-    std::vector<std::int64_t> column_lefts_;  // index 1..257
+    std::vector<std::int64_t> row_tops_;      // index 1..1,048,577; [0] unused
+    std::vector<std::int64_t> column_lefts_;  // index 1..16,385
 };
 
 // Points to pixels at a zoom, rounded as the screen rounds them.

@@ -186,7 +186,7 @@ std::string address_of(const host::model::Range& range) { return range.address(f
 
 void print_cells(std::ostream& out, const host::model::Range& range, CellAspect aspect) {
     const bool one = range.count() == 1;
-    if (!one && range.count() > 65536) {
+    if (!one && range.count() > host::model::kMaxRow) {  // one whole column at most
         out << address_of(range) << ": too many cells to print\n";
         return;
     }

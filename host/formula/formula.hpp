@@ -28,9 +28,9 @@
 
 namespace host::formula {
 
-// The sheet's size: rows 1..65536, columns 1..256 (A..IV).
-inline constexpr int kMaxRow = 65536;
-inline constexpr int kMaxCol = 256;
+// The sheet's size: rows 1..1,048,576, columns 1..16,384 (A..XFD).
+inline constexpr int kMaxRow = 1048576;
+inline constexpr int kMaxCol = 16384;
 
 // A cell position, 1-based.
 struct CellPos {
@@ -125,7 +125,7 @@ std::string to_a1_for_file(const Formula& formula, CellPos base);
 std::string strip_file_prefixes(std::string_view text);
 
 // One cell or rectangle that a formula reads, as seen from `base`. Whole columns and rows are
-// given as full rectangles (rows 1..65536, columns 1..256). References that fall outside the
+// given as full rectangles (rows 1..1048576, columns 1..16384). References that fall outside the
 // sheet from `base` are left out (they evaluate to #REF! and read nothing).
 struct ReferencedRange {
     SheetRef sheet;

@@ -59,11 +59,11 @@ bool valid_column(int column) { return column >= 1 && column <= kMaxColumn; }
 void check_area(const Area& a) {
     if (!valid_row(a.top) || !valid_row(a.bottom) || !valid_column(a.left) ||
         !valid_column(a.right) || a.top > a.bottom || a.left > a.right)
-        raise_1004("The row or column lies outside the sheet (rows 1-65536, columns A-IV)");
+        raise_1004("The row or column lies outside the sheet (rows 1-1048576, columns A-XFD)");
 }
 
 int column_from_letters(std::string_view letters) {
-    if (letters.empty() || letters.size() > 2) return 0;
+    if (letters.empty() || letters.size() > 3) return 0;
     int column = 0;
     for (char ch : letters) {
         int c = std::toupper(static_cast<unsigned char>(ch));

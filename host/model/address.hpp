@@ -6,8 +6,9 @@
 
 namespace host::model {
 
-inline constexpr int kMaxRow = 65536;
-inline constexpr int kMaxColumn = 256;  // column IV
+// The .xlsx grid: rows 1..1,048,576, columns A..XFD.
+inline constexpr int kMaxRow = 1048576;
+inline constexpr int kMaxColumn = 16384;  // column XFD
 
 // A rectangle of cells, 1-based and inclusive.
 struct Area {
@@ -38,9 +39,10 @@ bool valid_column(int column);
 // Throws HostError 1004 unless the area lies within the sheet and is not inverted.
 void check_area(const Area& area);
 
-// "A" -> 1, "iv" -> 256 (case-insensitive); 0 when the text is not a column name of the sheet.
+// "A" -> 1, "iv" -> 256, "xfd" -> 16384 (case-insensitive); 0 when the text is not a column name of
+// the sheet.
 int column_from_letters(std::string_view letters);
-// 1 -> "A", 256 -> "IV".
+// 1 -> "A", 256 -> "IV", 16384 -> "XFD".
 std::string column_letters(int column);
 
 // Parses an A1 address: "A1", "$B$2", "o4:o65536", "A1:o1", "h:iv" (entire columns), "5:5"

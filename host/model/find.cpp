@@ -58,7 +58,7 @@ class Walker {
         for (int c = from.major; c <= to.major; ++c) {
             int lo = c == from.major ? from.minor : a_.top,
                 hi = c == to.major ? to.minor : a_.bottom;
-            const detail::Column& col = ws_.data().column(c);
+            const detail::Column& col = ws_.data().peek(c);
             for (std::size_t i = col.lower_bound(lo); i < col.size() && col.row_at(i) <= hi; ++i)
                 if (used(col, i) && visit(col.row_at(i), c, col.cell_at(i))) return true;
         }
@@ -70,7 +70,7 @@ class Walker {
         for (int c = to.major; c >= from.major; --c) {
             int lo = c == from.major ? from.minor : a_.top,
                 hi = c == to.major ? to.minor : a_.bottom;
-            const detail::Column& col = ws_.data().column(c);
+            const detail::Column& col = ws_.data().peek(c);
             for (std::size_t i = col.lower_bound(hi + 1); i > 0 && col.row_at(i - 1) >= lo; --i)
                 if (used(col, i - 1) && visit(col.row_at(i - 1), c, col.cell_at(i - 1)))
                     return true;
@@ -91,7 +91,7 @@ class Walker {
         };
         std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
         for (int c = a_.left; c <= a_.right; ++c) {
-            const detail::Column& col = ws_.data().column(c);
+            const detail::Column& col = ws_.data().peek(c);
             std::size_t i = col.lower_bound(c >= from.minor ? from.major : from.major + 1);
             if (i < col.size() && col.row_at(i) <= a_.bottom) heap.push({col.row_at(i), c, i});
         }
@@ -99,7 +99,7 @@ class Walker {
             Cursor cur = heap.top();
             heap.pop();
             if (Key{cur.row, cur.col} > to) return false;
-            const detail::Column& col = ws_.data().column(cur.col);
+            const detail::Column& col = ws_.data().peek(cur.col);
             if (used(col, cur.index) && visit(cur.row, cur.col, col.cell_at(cur.index)))
                 return true;
             if (cur.index + 1 < col.size() && col.row_at(cur.index + 1) <= a_.bottom)
@@ -115,7 +115,7 @@ class Walker {
         };
         std::priority_queue<Cursor, std::vector<Cursor>, decltype(earlier)> heap(earlier);
         for (int c = a_.left; c <= a_.right; ++c) {
-            const detail::Column& col = ws_.data().column(c);
+            const detail::Column& col = ws_.data().peek(c);
             std::size_t end = col.lower_bound((c <= to.minor ? to.major : to.major - 1) + 1);
             if (end > 0 && col.row_at(end - 1) >= a_.top)
                 heap.push({col.row_at(end - 1), c, end - 1});
@@ -124,7 +124,7 @@ class Walker {
             Cursor cur = heap.top();
             heap.pop();
             if (Key{cur.row, cur.col} < from) return false;
-            const detail::Column& col = ws_.data().column(cur.col);
+            const detail::Column& col = ws_.data().peek(cur.col);
             if (used(col, cur.index) && visit(cur.row, cur.col, col.cell_at(cur.index)))
                 return true;
             if (cur.index > 0 && col.row_at(cur.index - 1) >= a_.top)
@@ -205,10 +205,10 @@ class IndexedSearch {
     const std::vector<int>* rows_of(int c) {
         auto& slot = rows_[static_cast<std::size_t>(c - a_.left)];
         if (!slot.looked_up) {
-            detail::Column& column = ws_.data().column(c);
+            detail::Column* column = ws_.data().existing(c);
             slot.looked_up = true;
-            if (column.size() > 0)  // no index for empty columns
-                slot.rows = column.text_index().rows(ws_, c, formulas_, match_case_, key_);
+            if (column && column->size() > 0)  // no index for empty columns
+                slot.rows = column->text_index().rows(ws_, c, formulas_, match_case_, key_);
         }
         return slot.rows;
     }

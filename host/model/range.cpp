@@ -54,11 +54,12 @@ bool starts_formula(const Value& v) {
 // Calls fn(row, col, cell) for the used cells of the area, column by column.
 template <class F>
 void for_used_cells(Worksheet& sheet, const Area& a, F&& fn) {
-    for (int c = a.left; c <= a.right; ++c) {
-        Column& column = sheet.data().column(c);
-        for (std::size_t i = column.lower_bound(a.top);
-             i < column.size() && column.row_at(i) <= a.bottom; ++i)
-            fn(column.row_at(i), c, column.cell_at(i));
+    for (int c = a.left; c <= std::min(a.right, sheet.data().width()); ++c) {
+        Column* column = sheet.data().existing(c);
+        if (!column) continue;
+        for (std::size_t i = column->lower_bound(a.top);
+             i < column->size() && column->row_at(i) <= a.bottom; ++i)
+            fn(column->row_at(i), c, column->cell_at(i));
     }
 }
 
@@ -88,7 +89,7 @@ Range Range::resize(int rows, int columns) const {
 }
 
 Range Range::end_up() const {
-    const Column& col = sheet_->data().column(area_.left);
+    const Column& col = sheet_->data().peek(area_.left);
     int row = area_.top;
     auto has = [&](int r) {
         const Cell* c = col.find(r);
@@ -113,7 +114,7 @@ Range Range::end_up() const {
 }
 
 Range Range::end_down() const {
-    const Column& col = sheet_->data().column(area_.left);
+    const Column& col = sheet_->data().peek(area_.left);
     int row = area_.top;
     auto has = [&](int r) {
         const Cell* c = col.find(r);
@@ -153,14 +154,15 @@ void Range::set_value(const Value& value) const {
             }
         }
     }
-    for (int c = area_.left; c <= area_.right; ++c) {
-        Column& column = sheet_->data().column(c);
+    for (int c = area_.left; c <= std::min(area_.right, sheet_->data().width()); ++c) {
+        Column* column = sheet_->data().existing(c);
+        if (!column) continue;
         // Touch every used cell of the area: drops emptied cells, fixes the bookkeeping.
         std::vector<int> rows;
-        for (std::size_t i = column.lower_bound(area_.top);
-             i < column.size() && column.row_at(i) <= area_.bottom; ++i)
-            rows.push_back(column.row_at(i));
-        for (int r : rows) column.touched(r);
+        for (std::size_t i = column->lower_bound(area_.top);
+             i < column->size() && column->row_at(i) <= area_.bottom; ++i)
+            rows.push_back(column->row_at(i));
+        for (int r : rows) column->touched(r);
     }
     detail::finish_write(*sheet_, area_);
 }
@@ -230,29 +232,32 @@ std::string Range::text() const {
 std::string Range::number_format() const {
     return workbook()
         .styles()
-        .get(sheet_->data().column(area_.left).styles.get(area_.top))
+        .get(sheet_->data().peek(area_.left).styles.get(area_.top))
         .number_format;
 }
 
 void Range::clear_contents() const {
     detail::note_area(*sheet_, area_);
-    for (int c = area_.left; c <= area_.right; ++c) {
-        Column& column = sheet_->data().column(c);
+    for (int c = area_.left; c <= std::min(area_.right, sheet_->data().width()); ++c) {
+        Column* column = sheet_->data().existing(c);
+        if (!column) continue;
         std::vector<int> rows;
-        for (std::size_t i = column.lower_bound(area_.top);
-             i < column.size() && column.row_at(i) <= area_.bottom; ++i) {
-            detail::clear_cell_content(column.cell_at(i));
-            rows.push_back(column.row_at(i));
+        for (std::size_t i = column->lower_bound(area_.top);
+             i < column->size() && column->row_at(i) <= area_.bottom; ++i) {
+            detail::clear_cell_content(column->cell_at(i));
+            rows.push_back(column->row_at(i));
         }
-        for (int r : rows) column.touched(r);
+        for (int r : rows) column->touched(r);
     }
     detail::finish_write(*sheet_, area_);
 }
 
 void Range::clear() const {
     detail::note_styles(*sheet_, area_.left, area_.right);
-    for (int c = area_.left; c <= area_.right; ++c)
-        sheet_->data().column(c).styles.set(area_.top, area_.bottom, 0);
+    // Columns without storage are unformatted already.
+    for (int c = area_.left; c <= std::min(area_.right, sheet_->data().width()); ++c)
+        if (Column* column = sheet_->data().existing(c))
+            column->styles.set(area_.top, area_.bottom, 0);
     clear_contents();
 }
 

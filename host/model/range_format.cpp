@@ -171,7 +171,8 @@ void Range::merge() const {
     std::erase_if(merges, [&](const Area& m) { return m.intersects(area_); });
     if (area_.cell_count() > 1) {
         // Only the top-left cell keeps its content.
-        for (int c = area_.left; c <= area_.right; ++c) {
+        for (int c = area_.left; c <= std::min(area_.right, sheet_->data().width()); ++c) {
+            if (!sheet_->data().existing(c)) continue;
             detail::Column& column = sheet_->data().column(c);
             std::vector<int> rows;
             for (std::size_t i = column.lower_bound(area_.top);
@@ -284,11 +285,12 @@ void Range::autofit_rows() const {
     // of their tallest text. Merged cells do not count, as in the host.
     const auto& data = sheet_->data();
     int last = area_.top - 1;
-    for (int c = area_.left; c <= area_.right; ++c)
+    const int right = std::min(area_.right, data.width());  // no cells right of it
+    for (int c = area_.left; c <= right; ++c)
         last = std::max(last, std::min(area_.bottom, data.column(c).last_content_row()));
     constexpr double kNone = -1;
     std::vector<double> tallest(static_cast<std::size_t>(last - area_.top + 1), kNone);
-    for (int c = area_.left; c <= area_.right; ++c) {
+    for (int c = area_.left; c <= right; ++c) {
         const detail::Column& column = data.column(c);
         for (std::size_t i = column.lower_bound(area_.top);
              i < column.size() && column.row_at(i) <= last; ++i) {

@@ -46,8 +46,8 @@ std::vector<Rewrite> plan_formula_rewrites(Workbook& wb, Worksheet& changed, con
     for (Worksheet* sheet : wb.sheets()) {
         bool own = sheet == &changed;
         if (sheet->data().formula_count == 0) continue;
-        for (int c = 1; c <= kMaxColumn; ++c) {
-            for (int row : sheet->data().column(c).formula_rows()) {
+        for (int c = 1; c <= sheet->data().width(); ++c) {
+            for (int row : sheet->data().peek(c).formula_rows()) {
                 if (own && deleted(row, s)) continue;
                 int now = own ? moved_row(row, s) : row;
                 const auto& before = sheet->data().find(row, c)->extra->formula;
@@ -122,10 +122,12 @@ double band_height(const Worksheet& ws, int first, int last) {
 // Images of everything a row move may lose or reshape, for the undo history.
 void record_before_move(detail::Journal& journal, Worksheet& sheet, const RowShift& s) {
     detail::SheetData& data = sheet.data();
-    for (int c = 1; c <= kMaxColumn; ++c)
-        if (data.column(c).styles.segments().size() > 1 ||
-            data.column(c).styles.fill() != data.column(c).styles.segments().front().value)
+    for (int c = 1; c <= data.width(); ++c) {
+        const detail::Column* column = data.existing(c);
+        if (column && (column->styles.segments().size() > 1 ||
+                       column->styles.fill() != column->styles.segments().front().value))
             journal.styles(sheet, c, c);
+    }
     journal.row_props(sheet);
     if (!data.merges.empty()) journal.merges(sheet);
     if (!data.conditional_formats.empty()) journal.formats(sheet);
@@ -140,7 +142,8 @@ void record_before_move(detail::Journal& journal, Worksheet& sheet, const RowShi
 void insert_storage_rows(Worksheet& sheet, const RowShift& s) {
     detail::SheetData& data = sheet.data();
     double shapes_from = sheet.row_top(s.at);
-    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).insert_rows(s.at, s.count);
+    for (int c = 1; c <= data.width(); ++c)
+        if (detail::Column* column = data.existing(c)) column->insert_rows(s.at, s.count);
     data.rows.insert(s.at, s.count);
     data.rows.transform(s.at, std::min(kMaxRow, s.at + s.count - 1), [](detail::RowProps p) {
         p.hidden = false;  // new rows take the height above, never its hidden state
@@ -167,7 +170,8 @@ void delete_storage_rows(Worksheet& sheet, const RowShift& s) {
     std::string& selected = sheet.selected_shape_name();
     if (!selected.empty() && !sheet.find_shape(selected)) selected.clear();
 
-    for (int c = 1; c <= kMaxColumn; ++c) data.column(c).erase_rows(s.at, -s.count);
+    for (int c = 1; c <= data.width(); ++c)
+        if (detail::Column* column = data.existing(c)) column->erase_rows(s.at, -s.count);
     data.rows.erase(s.at, -s.count);
     shift_merges_and_formats(data, s);
 
@@ -208,8 +212,8 @@ void move_rows(Worksheet& sheet, int at, int count) {
 void Range::insert_entire_row() const {
     RowShift s{area_.top, row_count()};
     detail::SheetData& data = sheet_->data();
-    for (int c = 1; c <= kMaxColumn; ++c)
-        if (data.column(c).content_beyond(kMaxRow - s.count))
+    for (int c = 1; c <= data.width(); ++c)
+        if (data.peek(c).content_beyond(kMaxRow - s.count))
             raise_1004(
                 "Insert method of Range class failed: to prevent possible loss of data, "
                 "cells that hold data cannot be shifted off the sheet");

@@ -34,8 +34,10 @@ void copy_cells(const Worksheet& from, Worksheet& to) {
     bool same_book = &src_styles == &dst_styles;
     const detail::SheetData& src = from.data();
     detail::SheetData& dst = to.data();
-    for (int c = 1; c <= kMaxColumn; ++c) {
-        const detail::Column& sc = src.column(c);
+    for (int c = 1; c <= src.width(); ++c) {
+        const detail::Column* from_column = src.existing(c);
+        if (!from_column) continue;
+        const detail::Column& sc = *from_column;
         detail::Column& dc = dst.column(c);
         for (std::size_t i = 0; i < sc.size(); ++i) {
             const detail::Cell& cell = sc.cell_at(i);

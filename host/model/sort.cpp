@@ -57,10 +57,10 @@ class KeyOrder {
 };
 
 // The last row of the area that holds content in any of its columns, or top - 1.
-int last_content_row(detail::SheetData& data, const Area& area) {
+int last_content_row(const detail::SheetData& data, const Area& area) {
     int bottom = area.top - 1;
-    for (int c = area.left; c <= area.right; ++c)
-        bottom = std::max(bottom, std::min(area.bottom, data.column(c).last_content_row()));
+    for (int c = area.left; c <= std::min(area.right, data.width()); ++c)
+        bottom = std::max(bottom, std::min(area.bottom, data.peek(c).last_content_row()));
     return bottom;
 }
 
@@ -111,8 +111,9 @@ void Range::sort_rows(int key_column, bool ascending, bool pinyin) const {
         sorted_order(data, area_.top, bottom, key_column, ascending, pinyin);
     detail::note_area(*sheet_, {area_.top, area_.left, bottom, area_.right});
     detail::note_styles(*sheet_, area_.left, area_.right);
-    for (int c = area_.left; c <= area_.right; ++c)
-        reorder_column(data.column(c), area_.top, order);
+    // Columns without storage are empty and unformatted: sorting leaves them as they are.
+    for (int c = area_.left; c <= std::min(area_.right, data.width()); ++c)
+        if (detail::Column* column = data.existing(c)) reorder_column(*column, area_.top, order);
     Area changed{area_.top, area_.left, bottom, area_.right};
     detail::recalculate(workbook(), sheet_, &changed);
     detail::changed(*sheet_, ModelChange::Kind::Cells, changed);

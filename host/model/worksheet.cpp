@@ -17,11 +17,11 @@ namespace {
 
 void check_row(int row) {
     if (!valid_row(row))
-        raise_1004("Row " + std::to_string(row) + " lies outside the sheet (1-65536)");
+        raise_1004("Row " + std::to_string(row) + " lies outside the sheet (1-1048576)");
 }
 void check_column(int column) {
     if (!valid_column(column))
-        raise_1004("Column " + std::to_string(column) + " lies outside the sheet (1-256)");
+        raise_1004("Column " + std::to_string(column) + " lies outside the sheet (1-16384)");
 }
 
 double effective_height(const detail::RowProps& p) {
@@ -90,8 +90,8 @@ Range Worksheet::columns(int first, int last) { return Range(*this, {1, first, k
 
 Range Worksheet::used_range() {
     Area a{kMaxRow + 1, kMaxColumn + 1, 0, 0};
-    for (int c = 1; c <= kMaxColumn; ++c) {
-        const detail::Column& col = data_->column(c);
+    for (int c = 1; c <= data_->width(); ++c) {
+        const detail::Column& col = data_->peek(c);
         for (std::size_t i = 0; i < col.size(); ++i) {
             if (!col.cell_at(i).has_content()) continue;
             a.top = std::min(a.top, col.row_at(i));
@@ -304,8 +304,8 @@ const std::vector<ConditionalFormat>& Worksheet::conditional_formats() const {
 
 void Worksheet::for_each_cell(const std::function<void(const CellView&)>& visit) const {
     const StyleTable& styles = workbook_->styles();
-    for (int c = 1; c <= kMaxColumn; ++c) {
-        const detail::Column& col = data_->column(c);
+    for (int c = 1; c <= data_->width(); ++c) {
+        const detail::Column& col = data_->peek(c);
         for (std::size_t i = 0; i < col.size(); ++i) {
             const detail::Cell& cell = col.cell_at(i);
             int row = col.row_at(i);
@@ -334,6 +334,7 @@ void Worksheet::set_style_id(const Area& area, StyleId style) {
     if (style >= workbook_->styles().size()) raise_1004("Unknown style id");
     detail::note_styles(*this, area.left, area.right);
     for (int c = area.left; c <= area.right; ++c) {
+        if (style == StyleId{} && !data_->existing(c)) continue;  // unformatted already
         data_->column(c).styles.set(area.top, area.bottom, style);
         data_->column(c).texts_changed();
     }

@@ -358,7 +358,7 @@ struct SheetReader {
             if (!on_sheet(c.row, c.col) && (!c.value.is_empty() || !c.formula.empty()))
                 model::raise_1004("sheet \"" + in.name + "\" has content in cell " +
                                   detail::cell_ref(c.row, c.col) +
-                                  ", beyond IV65536, which this host cannot hold");
+                                  ", beyond XFD1048576, the last cell of a sheet");
     }
 
     void load() {

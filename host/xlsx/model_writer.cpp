@@ -63,9 +63,11 @@ struct SheetWriter {
     const PackageKeep* package;
     Worksheet& out;
     std::unordered_map<model::StyleId, int> xf_of_style;
-    std::array<int, model::kMaxColumn + 1> column_style{};  // file format per column
-    std::array<model::StyleId, model::kMaxColumn + 1> column_style_id{};
-    std::array<int, model::kMaxColumn + 1> column_style_from{};  // first row it covers
+    // Per column (index 0 unused, sized by write()): its file format, its style, the first
+    // row that style covers.
+    std::vector<int> column_style;
+    std::vector<model::StyleId> column_style_id;
+    std::vector<int> column_style_from;
 
     int xf(model::StyleId id) {
         auto it = xf_of_style.find(id);
@@ -118,7 +120,8 @@ struct SheetWriter {
         if (pos < length) rich.runs.push_back({detail::file_font(cell_font), piece(pos, length)});
     }
 
-    using RowsByColumn = std::array<std::vector<int>, model::kMaxColumn + 1>;
+    // Content rows per column up to the sheet's width (columns right of it hold nothing).
+    using RowsByColumn = std::vector<std::vector<int>>;
 
     // A formatted cell without content; its file format is taken once the content cells
     // have taken theirs, so that formats are numbered in the order of a column-by-column walk.
@@ -156,7 +159,8 @@ struct SheetWriter {
 
     std::vector<EmptyCell> formatted_empty_cells(const RowsByColumn& content_rows) {
         std::vector<EmptyCell> cells;
-        for (int col = 1; col <= model::kMaxColumn; ++col) {
+        // Columns right of the sheet's width are unformatted: no cells, no column style.
+        for (int col = 1; col <= ws.data().width(); ++col) {
             const std::vector<model::StyleBand> bands = ws.style_bands(col);
             choose_column_style(col, bands);
             const int from = column_style_from[static_cast<size_t>(col)];
@@ -184,16 +188,20 @@ struct SheetWriter {
     // place is known before any is made (a counting sort by row), so each is built where it
     // belongs, without a second vector of a big sheet's cells or moving them afterwards.
     void add_cells() {
-        RowsByColumn content_rows;
-        for (int col = 1; col <= model::kMaxColumn; ++col) {
-            const model::detail::Column& column = ws.data().column(col);
+        const int width = ws.data().width();
+        RowsByColumn content_rows(static_cast<size_t>(width) + 1);
+        int last_row = 0;
+        for (int col = 1; col <= width; ++col) {
+            const model::detail::Column& column = ws.data().peek(col);
+            if (column.size() > 0) last_row = std::max(last_row, column.row_at(column.size() - 1));
             std::vector<int>& rows = content_rows[static_cast<size_t>(col)];
             rows.reserve(column.size());
             for (size_t i = 0; i < column.size(); ++i) rows.push_back(column.row_at(i));
         }
         const std::vector<EmptyCell> empties = formatted_empty_cells(content_rows);
 
-        std::vector<std::uint32_t> starts(model::kMaxRow + 2, 0);
+        for (const EmptyCell& e : empties) last_row = std::max(last_row, e.row);
+        std::vector<std::uint32_t> starts(static_cast<size_t>(last_row) + 2, 0);
         for (const std::vector<int>& rows : content_rows)
             for (const int row : rows) ++starts[static_cast<size_t>(row) + 1];
         for (const EmptyCell& e : empties) ++starts[static_cast<size_t>(e.row) + 1];
@@ -206,7 +214,7 @@ struct SheetWriter {
             fill_content_cell(out.cells[next[static_cast<size_t>(v.row)]++], v);
         });
         size_t e = 0;
-        for (int col = 1; col <= model::kMaxColumn; ++col) {
+        for (int col = 1; col <= width; ++col) {
             if (const model::StyleId id = column_style_id[static_cast<size_t>(col)])
                 column_style[static_cast<size_t>(col)] = xf(id);
             for (; e < empties.size() && empties[e].col == col; ++e) {
@@ -396,6 +404,9 @@ struct SheetWriter {
         out.name = ws.name();
         out.code_name = ws.code_name();
         out.state = ws.visible() ? "visible" : "hidden";
+        column_style.assign(model::kMaxColumn + 1, 0);
+        column_style_id.assign(model::kMaxColumn + 1, 0);
+        column_style_from.assign(model::kMaxColumn + 1, 0);
         add_cells();
         int priority = 0;
         add_kept(priority);

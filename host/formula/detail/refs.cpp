@@ -37,7 +37,7 @@ std::optional<A1Part> a1_part(std::string_view t, std::size_t p, CellPos base) {
         ++p;
     }
     int row = 0, digits = 0;
-    while (p < t.size() && is_digit(t[p]) && digits < 6) {
+    while (p < t.size() && is_digit(t[p]) && digits < 8) {
         row = row * 10 + (t[p] - '0');
         ++digits;
         ++p;
@@ -69,7 +69,7 @@ std::optional<std::pair<RefCoord, std::size_t>> r1c1_coord(std::string_view t, s
         bool negative = false;
         if (p < t.size() && (t[p] == '-' || t[p] == '+')) negative = t[p++] == '-';
         int n = 0, digits = 0;
-        while (p < t.size() && is_digit(t[p]) && digits < 6) {
+        while (p < t.size() && is_digit(t[p]) && digits < 8) {
             n = n * 10 + (t[p++] - '0');
             ++digits;
         }
@@ -77,7 +77,7 @@ std::optional<std::pair<RefCoord, std::size_t>> r1c1_coord(std::string_view t, s
         return std::pair{RefCoord{negative ? -n : n, false}, p + 1};
     }
     int n = 0, digits = 0;
-    while (p < t.size() && is_digit(t[p]) && digits < 6) {
+    while (p < t.size() && is_digit(t[p]) && digits < 8) {
         n = n * 10 + (t[p++] - '0');
         ++digits;
     }

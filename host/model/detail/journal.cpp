@@ -1,6 +1,8 @@
 // Images of what writes change, and replaying them backwards.
 #include "host/model/detail/journal.hpp"
 
+#include <algorithm>
+
 #include "host/model/application.hpp"
 #include "host/model/changes.hpp"
 #include "host/model/detail/cell_ops.hpp"
@@ -25,8 +27,9 @@ CellCopy copy_of(int row, int column, const Cell& cell) {
 
 AreaImage image_of(Worksheet& sheet, const Area& area) {
     AreaImage image{&sheet, area, {}};
-    for (int c = area.left; c <= area.right; ++c) {
-        const Column& column = sheet.data().column(c);
+    const SheetData& data = sheet.data();
+    for (int c = area.left; c <= std::min(area.right, data.width()); ++c) {
+        const Column& column = data.peek(c);
         for (std::size_t i = column.lower_bound(area.top);
              i < column.size() && column.row_at(i) <= area.bottom; ++i)
             image.cells.push_back(copy_of(column.row_at(i), c, column.cell_at(i)));
@@ -40,15 +43,16 @@ void restore(AreaImage& image, Journal& out) {
     Worksheet& sheet = *image.sheet;
     out.area(sheet, image.area);
     const Area& a = image.area;
-    for (int c = a.left; c <= a.right; ++c) {
-        Column& column = sheet.data().column(c);
+    for (int c = a.left; c <= std::min(a.right, sheet.data().width()); ++c) {
+        Column* column = sheet.data().existing(c);
+        if (!column) continue;
         std::vector<int> rows;
-        for (std::size_t i = column.lower_bound(a.top);
-             i < column.size() && column.row_at(i) <= a.bottom; ++i) {
-            clear_cell_content(column.cell_at(i));
-            rows.push_back(column.row_at(i));
+        for (std::size_t i = column->lower_bound(a.top);
+             i < column->size() && column->row_at(i) <= a.bottom; ++i) {
+            clear_cell_content(column->cell_at(i));
+            rows.push_back(column->row_at(i));
         }
-        for (int r : rows) column.touched(r);
+        for (int r : rows) column->touched(r);
     }
     for (CellCopy& copy : image.cells) {
         Column& column = sheet.data().column(copy.column);
@@ -66,12 +70,12 @@ void restore(AreaImage& image, Journal& out) {
 }
 
 void restore(ValueImage& image, Journal& out) {
-    Column& column = image.sheet->data().column(image.column);
-    Cell* cell = column.find(image.row);
+    Column* column = image.sheet->data().existing(image.column);
+    Cell* cell = column ? column->find(image.row) : nullptr;
     if (!cell) return;
     out.value(*image.sheet, image.row, image.column);
     cell->value = std::move(image.value);
-    column.touched(image.row);
+    column->touched(image.row);
     changed(*image.sheet, ModelChange::Kind::Cells,
             {image.row, image.column, image.row, image.column});
 }
@@ -82,6 +86,19 @@ void restore(StyleImage& image, Journal& out) {
     column.styles = std::move(image.styles);
     column.texts_changed();
     changed(*image.sheet, ModelChange::Kind::Cells, {1, image.column, kMaxRow, image.column});
+}
+
+void restore(BlankStylesImage& image, Journal& out) {
+    Worksheet& sheet = *image.sheet;
+    SheetData& data = sheet.data();
+    for (int c = image.left; c <= std::min(image.right, data.width()); ++c) {
+        Column* column = data.existing(c);
+        if (!column) continue;
+        out.styles(sheet, c, c);
+        column->styles = SegmentMap<StyleId>{};
+        column->texts_changed();
+    }
+    changed(sheet, ModelChange::Kind::Cells, {1, image.left, kMaxRow, image.right});
 }
 
 void restore(RowPropsImage& image, Journal& out) {
@@ -149,11 +166,29 @@ void Journal::value(Worksheet& sheet, int row, int column) {
 }
 
 void Journal::styles(Worksheet& sheet, int left, int right) {
-    for (int c = left; c <= right; ++c) {
+    // Columns without storage have the default style throughout: a run of them is one record,
+    // so formatting entire rows costs what the sheet's used columns cost.
+    const SheetData& data = sheet.data();
+    int blank_from = 0;
+    auto end_blank_run = [&](int before) {
+        if (blank_from == 0) return;
+        ++weight_;
+        records_.push_back(BlankStylesImage{&sheet, blank_from, before - 1});
+        blank_from = 0;
+    };
+    for (int c = left; c <= std::min(right, data.width()); ++c) {
+        const Column* column = data.existing(c);
+        if (!column) {
+            if (blank_from == 0) blank_from = c;
+            continue;
+        }
+        end_blank_run(c);
         if (!first_time({&sheet, 0, c, kStyles})) continue;
         ++weight_;
-        records_.push_back(StyleImage{&sheet, c, sheet.data().column(c).styles});
+        records_.push_back(StyleImage{&sheet, c, column->styles});
     }
+    if (right > data.width() && blank_from == 0) blank_from = std::max(left, data.width() + 1);
+    end_blank_run(right + 1);
 }
 
 void Journal::row_props(Worksheet& sheet) {

@@ -4,7 +4,6 @@
 // into a new journal, which is the step that redoes it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -46,13 +45,19 @@ struct StyleImage {
     int column;
     SegmentMap<StyleId> styles;
 };
+// Columns left..right that had no storage, so had the default style throughout.
+struct BlankStylesImage {
+    Worksheet* sheet;
+    int left;
+    int right;
+};
 struct RowPropsImage {
     Worksheet* sheet;
     SegmentMap<RowProps> rows;
 };
 struct ColumnPropsImage {
     Worksheet* sheet;
-    std::array<ColumnProps, kMaxColumn + 1> columns;
+    std::vector<ColumnProps> columns;
 };
 struct MergesImage {
     Worksheet* sheet;
@@ -74,8 +79,8 @@ struct RowMove {
     int count;
 };
 
-using Record = std::variant<AreaImage, ValueImage, StyleImage, RowPropsImage, ColumnPropsImage,
-                            MergesImage, FormatsImage, ShapesImage, RowMove>;
+using Record = std::variant<AreaImage, ValueImage, StyleImage, BlankStylesImage, RowPropsImage,
+                            ColumnPropsImage, MergesImage, FormatsImage, ShapesImage, RowMove>;
 
 class Journal {
   public:

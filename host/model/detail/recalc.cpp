@@ -94,7 +94,7 @@ class Recalc : public formula::EvalContext {
         Worksheet* sheet = resolve(wb_, *current_, ref);
         if (!sheet) return;
         for (int c = range.first_col; c <= range.last_col; ++c) {
-            const Column& column = sheet->data().column(c);
+            const Column& column = sheet->data().peek(c);
             for (std::size_t i = column.lower_bound(range.first_row);
                  i < column.size() && column.row_at(i) <= range.last_row; ++i) {
                 int row = column.row_at(i);
@@ -102,7 +102,7 @@ class Recalc : public formula::EvalContext {
                     if (!v->is_empty()) fn(row, c, *v);
                     continue;
                 }
-                const Value& v = sheet->data().column(c).cell_at(i).value;
+                const Value& v = column.cell_at(i).value;
                 if (!v.is_empty()) fn(row, c, v);
             }
         }
@@ -112,8 +112,8 @@ class Recalc : public formula::EvalContext {
     void collect() {
         for (Worksheet* sheet : wb_.sheets()) {
             if (sheet->data().formula_count == 0) continue;
-            for (int c = 1; c <= kMaxColumn; ++c) {
-                for (int row : sheet->data().column(c).formula_rows()) {
+            for (int c = 1; c <= sheet->data().width(); ++c) {
+                for (int row : sheet->data().peek(c).formula_rows()) {
                     const Cell* cell = sheet->data().find(row, c);
                     Node n{{sheet, row, c}, {}, Node::Clean};
                     for (const auto& ref : formula::references(*cell->extra->formula, {row, c})) {

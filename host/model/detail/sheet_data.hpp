@@ -4,10 +4,9 @@
 // formulas only). Styles live apart from cells, as runs of rows per column (SegmentMap), so
 // formatting whole columns or inserting rows never touches empty cells. Each column also owns
 // Find's text index of its cells (find_index.hpp), which every change of a cell reaches
-// through touched().
+// through touched(). A column has storage only once something was written to it.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -110,30 +109,58 @@ struct ColumnProps {
     bool hidden = false;
 };
 
+// Columns get storage on their first write, so a sheet of 16,384 columns costs what its used
+// columns cost; loops over a sheet's columns stop at width().
 struct SheetData {
-    SheetData() {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            columns[i].formula_total = &formula_count;
-            columns[i].used_width = &used_width;
-            columns[i].number = static_cast<int>(i);
-        }
-    }
+    SheetData() : columns_(kMaxColumn + 1) {}
     SheetData(const SheetData&) = delete;
     SheetData& operator=(const SheetData&) = delete;
 
     int formula_count = 0;  // lets a write skip recalculation on sheets without formulas
     // No column right of it holds a cell: whole-sheet searches stop there.
     int used_width = 0;
-    std::array<Column, kMaxColumn + 1> columns;  // index 0 unused
     SegmentMap<RowProps> rows;
-    std::array<ColumnProps, kMaxColumn + 1> column_props{};
+    std::vector<ColumnProps> column_props = std::vector<ColumnProps>(kMaxColumn + 1);  // [0] unused
     std::vector<Area> merges;
     std::vector<ConditionalFormat> conditional_formats;
 
-    Column& column(int c) { return columns[static_cast<std::size_t>(c)]; }
-    const Column& column(int c) const { return columns[static_cast<std::size_t>(c)]; }
-    Cell* find(int row, int col) { return column(col).find(row); }
+    // The rightmost column with storage; every column right of it is empty and unformatted.
+    int width() const { return width_; }
+    // The column's storage, made on first use: for writing.
+    Column& column(int c) {
+        auto& slot = columns_[static_cast<std::size_t>(c)];
+        if (!slot) make(c);
+        return *slot;
+    }
+    // The column for reading; a column without storage reads as empty.
+    const Column& column(int c) const {
+        const auto& slot = columns_[static_cast<std::size_t>(c)];
+        return slot ? *slot : blank_;
+    }
+    const Column& peek(int c) const { return column(c); }
+    // The column's storage, or nullptr when it has none.
+    Column* existing(int c) { return columns_[static_cast<std::size_t>(c)].get(); }
+    const Column* existing(int c) const { return columns_[static_cast<std::size_t>(c)].get(); }
+
+    Cell* find(int row, int col) {
+        Column* c = existing(col);
+        return c ? c->find(row) : nullptr;
+    }
     const Cell* find(int row, int col) const { return column(col).find(row); }
+
+  private:
+    void make(int c) {
+        auto column = std::make_unique<Column>();
+        column->formula_total = &formula_count;
+        column->used_width = &used_width;
+        column->number = c;
+        columns_[static_cast<std::size_t>(c)] = std::move(column);
+        if (c > width_) width_ = c;
+    }
+
+    std::vector<std::unique_ptr<Column>> columns_;  // index 0 unused
+    Column blank_;
+    int width_ = 0;
 };
 
 }  // namespace host::model::detail

@@ -3,6 +3,7 @@
 // style runs, not the cells.
 #pragma once
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "host/model/detail/journal.hpp"
@@ -36,7 +37,11 @@ void apply_style(Worksheet& sheet, const Area& a, F&& change) {
         return changed;
     };
     note_styles(sheet, a.left, a.right);
+    // A column without storage has the default style throughout; it gets storage only when the
+    // change gives it another.
+    const bool blank_changes = map(StyleId{}) != StyleId{};
     for (int c = a.left; c <= a.right; ++c) {
+        if (!blank_changes && !sheet.data().existing(c)) continue;
         Column& column = sheet.data().column(c);
         formats_changed = false;
         column.styles.transform(a.top, a.bottom, map);
@@ -50,11 +55,12 @@ template <class F>
 void apply_font(Worksheet& sheet, const Area& a, F&& change) {
     apply_style(sheet, a, [&](CellStyle& s) { change(s.font); });
     note_area(sheet, a);
-    for (int c = a.left; c <= a.right; ++c) {
-        Column& column = sheet.data().column(c);
-        for (std::size_t i = column.lower_bound(a.top);
-             i < column.size() && column.row_at(i) <= a.bottom; ++i) {
-            Cell& cell = column.cell_at(i);
+    for (int c = a.left; c <= std::min(a.right, sheet.data().width()); ++c) {
+        Column* column = sheet.data().existing(c);
+        if (!column) continue;
+        for (std::size_t i = column->lower_bound(a.top);
+             i < column->size() && column->row_at(i) <= a.bottom; ++i) {
+            Cell& cell = column->cell_at(i);
             if (!cell.extra) continue;
             for (FontRun& run : cell.extra->font_runs) change(run.font);
         }

@@ -57,7 +57,7 @@ void SheetExtras::rows_shifted(std::string_view sheet, bool own, int at, int cou
         const int row = static_cast<int>(at_cell.first);
         if (move.count < 0 && row >= at && row < at - count) continue;  // went with its row
         const int now = row >= at ? row + count : row;
-        if (now < 1 || now > 65536) continue;
+        if (now < 1 || now > 1048576) continue;  // pushed off the sheet
         if (auto ref = f.attributes.find(" ref=\""); ref != std::string::npos) {
             const size_t from = ref + 6, to = f.attributes.find('"', from);
             const auto moved = shift_ranges(f.attributes.substr(from, to - from), move);

@@ -250,7 +250,7 @@ std::string serialise_with_kept(
 
 namespace {
 
-constexpr int kLastRow = 65536;
+constexpr int kLastRow = 1048576;  // the format's last row
 
 // Rows first..last after the move; nothing when all were deleted.
 std::optional<std::pair<int, int>> moved_rows(int first, int last, const RowMove& m) {

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, FormulaCase, testing::Values(
     Case{"=A1", R1C1, ErrorValue::Name},
     Case{"=Sheet9!A1", A1, ErrorValue::Ref},
     Case{"=R[-10]C", R1C1, ErrorValue::Ref},
-    Case{"=RC[252]", R1C1, ErrorValue::Ref},
+    Case{"=RC[16380]", R1C1, ErrorValue::Ref},
     Case{"=A1:A3", A1, ErrorValue::Value},
     Case{"=IF(\"abc\",1,2)", A1, ErrorValue::Value}));
 // clang-format on

@@ -121,8 +121,8 @@ TEST(FormulaReferences, ListsEachReadRangeFromTheCell) {
     std::vector<R> expected = {
         R{{""}, {1, 1, 3, 2}},
         R{{"Sheet2"}, {9, 5, 9, 5}},
-        R{{""}, {1, 4, 65536, 4}},
-        R{{""}, {2, 1, 2, 256}},
+        R{{""}, {1, 4, 1048576, 4}},
+        R{{""}, {2, 1, 2, 16384}},
     };
     EXPECT_EQ(refs, expected);
 }

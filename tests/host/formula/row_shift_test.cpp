@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Insert, RowShiftCase, testing::Values(
     ShiftCase{"=Sheet1!A5+A5", "Sheet2", E10, E10, kInsert, "=Sheet1!A7+A5"},
     // the object model's name rule: width and ASCII case ignored
     ShiftCase{"='ＳＨＥＥＴ1'!A5", "Sheet2", E10, E10, kInsert, "=ＳＨＥＥＴ1!A7"},
-    ShiftCase{"=E65535", "Sheet1", E10, E12, kInsert, "=#REF!"}));
+    ShiftCase{"=E1048575", "Sheet1", E10, E12, kInsert, "=#REF!"}));
 // clang-format on
 
 // clang-format off

@@ -44,7 +44,7 @@ TEST_F(RowsTest, InsertMovesEverythingBelowDownOneRow) {
     EXPECT_FALSE(at("7:7").hidden());
     EXPECT_EQ(at("A10").row_height(), 30);
     ASSERT_EQ(ws.conditional_formats().size(), 1u);
-    EXPECT_EQ(ws.conditional_formats()[0].areas[0], (Area{4, 5, 65536, 5}));
+    EXPECT_EQ(ws.conditional_formats()[0].areas[0], (Area{4, 5, 65537, 5}));  // grew by the row
     EXPECT_EQ(at("H1").formula(), "=SUM(A5:A8)");  // the range grew over the new row
     EXPECT_EQ(at("H1").value(), Value(180.0));
     EXPECT_EQ(at("H2").formula_r1c1(), "=R7C1+R[5]C1");
@@ -81,7 +81,7 @@ TEST_F(RowsTest, DeletingSeveralRowsMovesShapesAndRunsBelowThem) {
 }
 
 TEST_F(RowsTest, InsertRefusesToPushDataOffTheSheetAndChangesNothing) {
-    at("A65536").set_value("last");
+    at("A1048576").set_value("last");
     try {
         at("A5").entire_row().insert_entire_row();
         FAIL() << "no error";
@@ -89,7 +89,7 @@ TEST_F(RowsTest, InsertRefusesToPushDataOffTheSheetAndChangesNothing) {
         EXPECT_EQ(e.number(), 1004);
     }
     EXPECT_EQ(at("A5").value(), Value(50.0));
-    EXPECT_EQ(at("A65536").value(), Value("last"));
+    EXPECT_EQ(at("A1048576").value(), Value("last"));
     EXPECT_EQ(at("H1").formula(), "=SUM(A5:A7)");
 }
 

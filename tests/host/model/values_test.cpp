@@ -180,11 +180,11 @@ TEST_F(SheetTest, AddressesAndNavigation) {
 
 TEST_F(SheetTest, OutOfRangeRowsAndColumnsRaise1004) {
     EXPECT_EQ(error_number([&] { ws.cells(0, 1); }), 1004);
-    EXPECT_EQ(error_number([&] { ws.cells(65537, 1); }), 1004);
-    EXPECT_EQ(error_number([&] { ws.cells(1, 257); }), 1004);
-    EXPECT_EQ(error_number([&] { at("IW1"); }), 1004);
+    EXPECT_EQ(error_number([&] { ws.cells(1048577, 1); }), 1004);
+    EXPECT_EQ(error_number([&] { ws.cells(1, 16385); }), 1004);
+    EXPECT_EQ(error_number([&] { at("XFE1"); }), 1004);
     EXPECT_EQ(error_number([&] { at("A0"); }), 1004);
-    EXPECT_EQ(error_number([&] { at("A65536").offset(1, 0); }), 1004);
+    EXPECT_EQ(error_number([&] { at("A1048576").offset(1, 0); }), 1004);
     EXPECT_EQ(error_number([&] { book.sheet("none"); }), 9);
     EXPECT_EQ(error_number([&] { app.workbook("none.xla"); }), 9);
     EXPECT_EQ(error_number([&] { ws.member("标记"); }), 438);

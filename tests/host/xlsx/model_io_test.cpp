@@ -320,38 +320,34 @@ TEST(XlsxWorkbookFile, SharedFormulasOfOtherApplicationsOpenAsFormulasOfEveryCel
     EXPECT_EQ(ws.cells(5, 5).value(), host::Value(4.0)) << "cached results are kept";
 }
 
-TEST(XlsxWorkbookFile, ContentBeyondTheGridIsRefusedFormatsThereAreDropped) {
+// The grid of the format is the host's: a cell beyond XFD1048576, formatted or not, makes the
+// file unreadable and nothing is opened.
+TEST(XlsxWorkbookFile, CellsBeyondTheGridAreRefused) {
     xlsx_test::ScratchDir dir;
     host::xlsx::Document doc;
     host::xlsx::Worksheet& sheet = doc.sheets.emplace_back();
     sheet.name = "Wide";
     sheet.columns = {{1, 16384, 12, true, false, 0}};
-    host::xlsx::Cell formatted;
-    formatted.row = 70000;
-    formatted.col = 1;
-    sheet.cells = {formatted};
-    host::xlsx::write_document(doc, dir.file("formats.xlsx"));
+    host::xlsx::Cell below;
+    below.row = 1048577;
+    below.col = 1;
+    host::xlsx::Cell right;
+    right.row = 5;
+    right.col = 16385;
+    right.value = host::Value("far right");
     Application app;
     app.set_workbook_io(fixed_clock_io());
-    Worksheet& ws = app.open_workbook(dir.file("formats.xlsx")).sheet(1);
-    EXPECT_EQ(ws.column_width(256), 12);
-
-    host::xlsx::Cell content;
-    content.row = 5;
-    content.col = 300;
-    content.value = host::Value("far right");
-    sheet.cells = {content};
-    host::xlsx::write_document(doc, dir.file("content.xlsx"));
-    try {
-        app.open_workbook(dir.file("content.xlsx"));
-        FAIL() << "content beyond column IV was accepted";
-    } catch (const HostError& e) {
-        EXPECT_NE(e.description().find(dir.file("content.xlsx") + ": sheet \"Wide\" has content "
-                                                                  "in cell KN5"),
-                  std::string::npos)
-            << e.description();
+    for (const host::xlsx::Cell& cell : {below, right}) {
+        sheet.cells = {cell};
+        host::xlsx::write_document(doc, dir.file("beyond.xlsx"));
+        try {
+            app.open_workbook(dir.file("beyond.xlsx"));
+            ADD_FAILURE() << "a cell beyond XFD1048576 was accepted";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("\"Wide\""), std::string::npos) << e.what();
+        }
     }
-    EXPECT_EQ(app.workbook_count(), 1);
+    EXPECT_EQ(app.workbook_count(), 0);
 }
 
 // Functions newer than the file format's first edition are spelled "_xlfn.NAME" in the file,
