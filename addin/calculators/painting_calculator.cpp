@@ -27,7 +27,6 @@ constexpr const char* kPageNames[] = {"Page1", "Page2", "Page3"};
 constexpr const char* kPageCaptions[] = {"焊接钢管", "无缝钢管", "铸铁散热器"};
 constexpr std::string_view kThicknessBox = "保温厚度";
 constexpr std::string_view kInitialThickness = "30";
-constexpr int kLastSheetRow = 65536;
 
 // Where a page puts its boxes: columns of a label and its box (radiator rows end with "片"),
 // filled row by row. The seamless pipe page has six rows of four, so its rows are packed.
@@ -231,7 +230,7 @@ class PaintingDialog {
     // In pass 2 the row has its name, so the last name is its own.
     Range 结果行() {
         Range cell = at_cursor_row() ? result_sheet_->cells(row_, col::f)
-                                     : result_sheet_->cells(kLastSheetRow, col::c)
+                                     : result_sheet_->cells(kLastRow, col::c)
                                            .end_up()
                                            .offset(pass_ == 1 ? 1 : 0, 3);
         cell.select();

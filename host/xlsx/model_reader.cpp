@@ -214,7 +214,20 @@ struct SheetReader {
         }
     }
 
+    // How far a row's own format reaches: column IV, or the sheet's rightmost cell when that
+    // lies further. Given to all 16,384 columns, a few formatted rows would give every column
+    // storage, make each row insertion touch them all and be saved as 16,384 cells a row.
+    int row_format_width() const {
+        std::uint32_t right = 256;
+        for (const Cell& c : in.cells)
+            if (on_sheet(c.row, c.col)) right = std::max(right, c.col);
+        return static_cast<int>(right);
+    }
+
     void load_rows() {
+        const bool any_row_format = std::any_of(in.rows.begin(), in.rows.end(),
+                                                [](const auto& r) { return r.second.style.has_value(); });
+        const int row_format_right = any_row_format ? row_format_width() : 0;
         for (const auto& [r, info] : in.rows) {
             if (r > static_cast<std::uint32_t>(model::kMaxRow)) break;
             const int row = static_cast<int>(r);
@@ -222,7 +235,7 @@ struct SheetReader {
                 ws.set_row_height(row, std::clamp(*info.height, 0.0, 409.0));
             if (info.hidden) ws.set_row_hidden(row, true);
             if (info.style)
-                ws.set_style_id({row, 1, row, model::kMaxColumn}, style(*info.style, false));
+                ws.set_style_id({row, 1, row, row_format_right}, style(*info.style, false));
         }
     }
 

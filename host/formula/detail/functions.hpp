@@ -31,7 +31,8 @@ enum class ArgKind : unsigned char {
                     // the first argument's grid (SUMIF's sum range)
 };
 
-// The largest grid a Grid argument reads (16 whole columns); a larger range is #VALUE!.
+// The largest grid a Grid argument reads (one whole column of the grid, 16 of 65,536 rows); a
+// larger range is #VALUE!. Each cell costs a Value, so the bound keeps memory within reason.
 inline constexpr long kMaxGridCells = 16L * 65536;
 
 // One coerced argument; which member is set follows the argument's kind.
