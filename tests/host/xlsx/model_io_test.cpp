@@ -350,6 +350,38 @@ TEST(XlsxWorkbookFile, CellsBeyondTheGridAreRefused) {
     EXPECT_EQ(app.workbook_count(), 0);
 }
 
+// A row's own format (customFormat) reaches column IV, and further as far as the sheet has
+// cells, so a few formatted rows do not give all 16,384 columns storage.
+TEST(XlsxWorkbookFile, RowFormatsReachIvOrTheSheetsLastCell) {
+    xlsx_test::ScratchDir dir;
+    for (const char* far_cell : {"Z1", "XFD1"}) {
+        SCOPED_TRACE(far_cell);
+        Application app;
+        app.set_workbook_io(fixed_clock_io());
+        Workbook& made = app.add_workbook();
+        made.sheet(1).range("A2").font().set_bold(true);
+        made.sheet(1).range(far_cell).set_value("x");
+        made.save_as(dir.file("made.xlsx"));
+        made.close(false);
+        host::xlsx::PackageParts parts = xlsx_test::read_all_parts(dir.file("made.xlsx"));
+        for (auto& [name, bytes] : parts) {
+            if (name != "xl/worksheets/sheet1.xml") continue;
+            const std::string cell_start = "<c r=\"A2\" s=\"", row_start = "<row r=\"2\"";
+            const std::size_t cell = bytes.find(cell_start), row = bytes.find(row_start);
+            ASSERT_NE(cell, std::string::npos) << bytes;
+            ASSERT_NE(row, std::string::npos) << bytes;
+            const std::size_t from = cell + cell_start.size();
+            const std::string xf = bytes.substr(from, bytes.find('"', from) - from);
+            bytes.insert(row + row_start.size(), " s=\"" + xf + "\" customFormat=\"1\"");
+        }
+        host::xlsx::write_package(dir.file("rows.xlsx"), parts);
+        Worksheet& ws = app.open_workbook(dir.file("rows.xlsx")).sheet(1);
+        EXPECT_TRUE(ws.range("IV2").font().bold());
+        EXPECT_FALSE(ws.range("A3").font().bold());
+        EXPECT_EQ(ws.range("XFD2").font().bold(), std::string(far_cell) == "XFD1");
+    }
+}
+
 // Functions newer than the file format's first edition are spelled "_xlfn.NAME" in the file,
 // else other applications show #NAME?; reading takes the prefix off again. Functions of the
 // first edition and texts in quotes stay as they are.
