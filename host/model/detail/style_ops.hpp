@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "host/model/detail/journal.hpp"
@@ -38,10 +39,14 @@ void apply_style(Worksheet& sheet, const Area& a, F&& change) {
     };
     note_styles(sheet, a.left, a.right);
     // A column without storage has the default style throughout; it gets storage only when the
-    // change gives it another.
-    const bool blank_changes = map(StyleId{}) != StyleId{};
+    // change gives it another. Asked once, and only when such a column is met: formatting one
+    // row's used cells must not pay for it.
+    std::optional<bool> blank_changes;
     for (int c = a.left; c <= a.right; ++c) {
-        if (!blank_changes && !sheet.data().existing(c)) continue;
+        if (!sheet.data().existing(c)) {
+            if (!blank_changes) blank_changes = map(StyleId{}) != StyleId{};
+            if (!*blank_changes) continue;
+        }
         Column& column = sheet.data().column(c);
         formats_changed = false;
         column.styles.transform(a.top, a.bottom, map);
