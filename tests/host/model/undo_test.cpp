@@ -26,7 +26,8 @@ std::string dump(Worksheet& ws) {
                 out << " p" << p.start << "+" << p.length << p.text;
         out << ";";
     });
-    for (int c = 1; c <= 8; ++c) {
+    // The first columns, and columns far right that have no storage until written.
+    for (int c : {1, 2, 3, 4, 5, 6, 7, 8, 300, 16384}) {
         for (const StyleBand& b : ws.style_bands(c)) {
             const CellStyle& s = ws.workbook().styles().get(b.style);
             out << "s" << c << ":" << b.first_row << "-" << b.last_row << s.number_format
@@ -87,6 +88,14 @@ TEST_F(UndoTest, EachKindOfWriteIsUndoneAndRedoneExactly) {
          [](Worksheet& w) { w.range("C2").characters(1, 1).font().set_bold(true); }},
         {"number format", [](Worksheet& w) { w.range("A2:A4").set_number_format("0.00"); }},
         {"fill of whole columns", [](Worksheet& w) { w.range("B:C").set_interior_color_index(6); }},
+        {"fill of whole rows", [](Worksheet& w) { w.range("2:3").set_interior_color_index(6); }},
+        {"bold row, then cleared past the used columns",
+         [](Worksheet& w) {
+             w.range("5:5").font().set_bold(true);
+             w.range("B5:KN5").clear();
+         }},
+        {"value in the grid's last cell",
+         [](Worksheet& w) { w.range("XFD1048576").set_value(1.0); }},
         {"insert rows", [](Worksheet& w) { w.range("A3:A4").entire_row().insert_entire_row(); }},
         {"delete rows", [](Worksheet& w) { w.range("A2:A3").entire_row().delete_entire_row(); }},
         {"row height", [](Worksheet& w) { w.range("A2").entire_row().set_row_height(30); }},
