@@ -5,6 +5,7 @@
 
 #include "addin/engine/detail/cells.hpp"
 #include "addin/engine/switches.hpp"
+#include "host/model/address.hpp"
 
 namespace calcbridge {
 
@@ -44,9 +45,12 @@ void EventClassModule::BindDeleteCommand(int field, host::ui::CommandBarControl&
 
 void EventClassModule::App_SheetChange(Worksheet& Sh, const Range& Target) {
     if (engine_.state().SheetKind == kKindNone) return;
-    // Inserted and deleted rows arrive as entire rows: their first cell stands for them.
-    const bool one_cell =
-        Target.count() == 1 || Target.column_count() == col::last || Target.column() > col::o;
+    // Inserted and deleted rows arrive as entire rows: their first cell stands for them. An
+    // entire row spans the host's whole grid; a block as wide as the quantity sheet's columns
+    // A:IV counts as one too, as it always did.
+    const bool entire_row =
+        Target.column_count() == host::model::kMaxColumn || Target.column_count() == col::last;
+    const bool one_cell = Target.count() == 1 || entire_row || Target.column() > col::o;
     if (one_cell) {
         if (Target.row() <= kHeaderRow || Target.column() == col::e) return;
         engine_.OnRowChanged(Sh, Target);

@@ -70,8 +70,8 @@ TEST_F(RunCommand, BadLinesAndFailedStepsNameTheLine) {
     const ErrorCase cases[] = {
         // Bad lines: found before anything runs.
         {"open BOOK\ntpye F4 1\n", 2, "2: unknown command \"tpye\""},
-        {"# a comment\n\n  type IW5 1\n", 2,
-         "3: \"IW5\" is not a cell address (for example F11 or 安装工程!F11); usage: type CELL "
+        {"# a comment\n\n  type XFE5 1\n", 2,
+         "3: \"XFE5\" is not a cell address (for example F11 or 安装工程!F11); usage: type CELL "
          "TEXT"},
         {"type F4:F5 1\n", 2, "1: \"F4:F5\" is a range; one cell is needed here"},
         {"type F4 3.6 * 2\n", 2,
