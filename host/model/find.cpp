@@ -37,6 +37,8 @@ class Walker {
     Key key(int row, int col) const { return by_columns_ ? Key{col, row} : Key{row, col}; }
     Key first() const { return key(a_.top, a_.left); }
     Key last() const { return key(a_.bottom, a_.right); }
+    // Columns right of the sheet's width have no cells: walks stop there.
+    int right() const { return std::min(a_.right, ws_.data().width()); }
 
     // Visits used cells with from <= key <= to in order; visit(row, col, cell) returns true to
     // stop.
@@ -55,7 +57,7 @@ class Walker {
 
     template <class F>
     bool columns_forward(Key from, Key to, F& visit) const {
-        for (int c = from.major; c <= to.major; ++c) {
+        for (int c = from.major; c <= std::min(to.major, right()); ++c) {
             int lo = c == from.major ? from.minor : a_.top,
                 hi = c == to.major ? to.minor : a_.bottom;
             const detail::Column& col = ws_.data().peek(c);
@@ -67,7 +69,7 @@ class Walker {
 
     template <class F>
     bool columns_backward(Key from, Key to, F& visit) const {
-        for (int c = to.major; c >= from.major; --c) {
+        for (int c = std::min(to.major, right()); c >= from.major; --c) {
             int lo = c == from.major ? from.minor : a_.top,
                 hi = c == to.major ? to.minor : a_.bottom;
             const detail::Column& col = ws_.data().peek(c);
@@ -90,7 +92,7 @@ class Walker {
             return Key{x.row, x.col} > Key{y.row, y.col};
         };
         std::priority_queue<Cursor, std::vector<Cursor>, decltype(later)> heap(later);
-        for (int c = a_.left; c <= a_.right; ++c) {
+        for (int c = a_.left; c <= right(); ++c) {
             const detail::Column& col = ws_.data().peek(c);
             std::size_t i = col.lower_bound(c >= from.minor ? from.major : from.major + 1);
             if (i < col.size() && col.row_at(i) <= a_.bottom) heap.push({col.row_at(i), c, i});
@@ -114,7 +116,7 @@ class Walker {
             return Key{x.row, x.col} < Key{y.row, y.col};
         };
         std::priority_queue<Cursor, std::vector<Cursor>, decltype(earlier)> heap(earlier);
-        for (int c = a_.left; c <= a_.right; ++c) {
+        for (int c = a_.left; c <= right(); ++c) {
             const detail::Column& col = ws_.data().peek(c);
             std::size_t end = col.lower_bound((c <= to.minor ? to.major : to.major - 1) + 1);
             if (end > 0 && col.row_at(end - 1) >= a_.top)
@@ -151,7 +153,7 @@ class IndexedSearch {
           formulas_(formulas),
           match_case_(match_case),
           key_(key),
-          rows_(static_cast<std::size_t>(area.right - area.left + 1)) {}
+          rows_(static_cast<std::size_t>(std::max(0, right_ - area.left + 1))) {}
 
     std::optional<Key> first_match(Key from, Key to, bool forward) {
         if (to < from) return std::nullopt;
