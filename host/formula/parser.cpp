@@ -26,8 +26,8 @@ using detail::RefNode;
 constexpr std::size_t kMaxLength = 8192;
 // Nesting of parentheses, calls and signs: the only depth that the parser, the evaluator and
 // the writer follow by recursion (operator chains they walk in loops; see detail/chain.hpp).
-// At 100 the deepest formula takes about a thousand small frames, well within any thread's
-// stack; tests run the worst cases on a 256 KB stack.
+// At 100 the deepest formula takes about 110 KB of stack to read, evaluate and write (a twentieth
+// of the smallest main stack we have met, 2 MB); tests measure what the worst cases take.
 constexpr int kMaxNesting = 100;
 
 struct Fault {

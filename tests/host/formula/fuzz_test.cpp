@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -102,20 +103,56 @@ TEST(FormulaFuzz, LongestChainEvaluates) {
     EXPECT_EQ(host::formula::evaluate(*r.formula, book, {1, 1}), host::Value(4096.0));
 }
 
-// Runs `body` on a thread with a stack of `bytes`; a formula that recursed too deep would crash
-// the test program here rather than pass.
-void on_small_stack(std::size_t bytes, const std::function<void()>& body) {
+// The smallest stack the program may meet: a main thread under `ulimit -s 2048` (formulas are
+// only read and evaluated on the main thread).
+constexpr std::size_t kSmallestStack = std::size_t{2} << 20;
+
+// AddressSanitizer pads every local with red zones, so the same calls take about twelve times
+// the stack (the deepest formula: 112 KB in a release build, 1.3 MB with GCC's AddressSanitizer);
+// what must hold there is that it still fits the smallest stack with room for the callers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr unsigned char kPaint = 0xA5;
+
+// The lowest painted byte the thread overwrote; read past the sanitizer, since what is left of
+// the finished thread's frames may still be marked as red zones.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize_address))
+#endif
+std::size_t
+touched_bytes(const unsigned char* stack, std::size_t size) {
+    std::size_t untouched = 0;
+    while (untouched < size && stack[untouched] == kPaint) ++untouched;
+    return size - untouched;
+}
+
+// Runs `body` on a thread whose stack is painted first, and returns how many bytes of it the
+// thread used at its deepest (the stack grows down from the end of the buffer).
+std::size_t peak_stack_use(const std::function<void()>& body) {
+    constexpr std::size_t kSize = std::size_t{16} << 20;
+    std::vector<unsigned char> stack(kSize, kPaint);
     pthread_attr_t attr;
-    ASSERT_EQ(pthread_attr_init(&attr), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+    EXPECT_EQ(pthread_attr_init(&attr), 0);
+    EXPECT_EQ(pthread_attr_setstack(&attr, stack.data(), kSize), 0);
     pthread_t thread;
     auto run = [](void* arg) -> void* {
         (*static_cast<const std::function<void()>*>(arg))();
         return nullptr;
     };
-    ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
+    EXPECT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
+    return touched_bytes(stack.data(), kSize);
 }
 
 std::string repeated(const std::string& piece, std::size_t times) {
@@ -126,8 +163,8 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 // The deepest formulas the parser accepts: operator chains as long as the length limit allows,
 // and the deepest nesting of parentheses, calls and signs, with chains inside. Each is read,
-// evaluated and written in both notations on a 256 KB stack (an eighth of the smallest main
-// stack we have met, 2 MB; sanitizer builds have frames several times larger).
+// evaluated and written in both notations while the stack it takes is measured: at most an
+// eighth of the smallest stack (three quarters in AddressSanitizer builds).
 TEST(FormulaFuzz, DeepestFormulasNeedLittleStack) {
     const std::string percents = "=2" + std::string(8190, '%');
     const std::string chain = "=1" + repeated("+1", 4095);
@@ -147,7 +184,7 @@ TEST(FormulaFuzz, DeepestFormulasNeedLittleStack) {
     for (const Case& c : cases) {
         ASSERT_LE(c.text.size(), 8192u);
         const host::formula::CellPos base{3, 3};
-        on_small_stack(256 << 10, [&] {
+        const std::size_t used = peak_stack_use([&] {
             auto r = host::formula::parse(c.text, Notation::A1, base);
             ASSERT_TRUE(r.ok()) << r.message << " at " << r.position;
             EXPECT_EQ(host::formula::evaluate(*r.formula, book, base), c.value);
@@ -157,6 +194,11 @@ TEST(FormulaFuzz, DeepestFormulasNeedLittleStack) {
             ASSERT_TRUE(again.ok()) << again.message;
             EXPECT_EQ(host::formula::to_a1(*again.formula, base), c.text);
         });
+        const std::size_t budget = kAddressSanitizer ? kSmallestStack / 4 * 3 : kSmallestStack / 8;
+        EXPECT_GT(used, std::size_t{4096});
+        EXPECT_LE(used, budget) << c.text.substr(0, 40) << "... takes " << used / 1024
+                                << " KB of stack";
+        std::printf("[ stack    ] %s...: %zu KB\n", c.text.substr(0, 12).c_str(), used / 1024);
     }
 }
 
