@@ -1,11 +1,14 @@
 // A small in-memory workbook for formula tests: the formula's own sheet plus "Sheet2" and
-// "My sheet", cells set by A1-style coordinates. It implements only what EvalContext requires,
-// so range reads go through the context's default cell-by-cell iteration.
+// "My sheet", cells set by A1-style coordinates. Like the workbook's own contexts, range reads
+// visit only the cells that are set, column by column, so a whole-column range costs nothing.
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "host/formula/formula.hpp"
 
@@ -24,6 +27,19 @@ class TestBook : public host::formula::EvalContext {
     host::Value cell_value(const host::formula::SheetRef& sheet, int row, int col) override {
         auto it = cells_.find({sheet.name, row, col});
         return it == cells_.end() ? host::Value() : it->second;
+    }
+
+    void for_each_value_in(const host::formula::SheetRef& sheet,
+                           const host::formula::CellRange& range, const CellVisitor& fn) override {
+        std::vector<std::pair<int, int>> set;  // (column, row)
+        for (const auto& [key, value] : cells_) {
+            const auto& [name, row, col] = key;
+            if (name == sheet.name && !value.is_empty() && row >= range.first_row &&
+                row <= range.last_row && col >= range.first_col && col <= range.last_col)
+                set.emplace_back(col, row);
+        }
+        std::sort(set.begin(), set.end());
+        for (const auto& [col, row] : set) fn(row, col, cells_.at({sheet.name, row, col}));
     }
 
   private:
