@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -120,11 +121,13 @@ TEST_F(FormRenderer, TheWidgetsRaiseTheSameEventsAsTheHeadlessBackend) {
         ASSERT_NE(window, nullptr);
         log.clear();
         WidgetDriver user(*window);
+        // A step that unloads the form deletes its window with the events processed below.
+        const QPointer<FormWindow> shown(window);
         for (const behaviours::Step& step : c.steps) behaviours::run_step(step, form, user);
         QApplication::processEvents();
         EXPECT_EQ(log, c.events) << c.name;
         EXPECT_EQ(form.loaded(), c.form_stays) << c.name;
-        EXPECT_EQ(window->isVisible(), c.form_stays) << c.name;
+        EXPECT_EQ(!shown.isNull() && shown->isVisible(), c.form_stays) << c.name;
         form.unload();
     }
 }
