@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "tests/cli/workbook_files.hpp"
 
@@ -102,6 +104,34 @@ TEST_F(RecalcProgram, ExitCodes) {
     Run help = Quvero("recalc --help");
     EXPECT_EQ(help.code, 0);
     EXPECT_THAT(help.out, HasSubstr("--sheet"));
+}
+
+// What must not be opened or overwritten ends the program with exit 3, the file named and left
+// as it was: a package with two part names that differ only in case, and a read-only book.
+TEST_F(RecalcProgram, HostileAndReadOnlyFilesExitThreeAndStayAsTheyWere) {
+    Book();
+    const std::string add_upper_case_twin =
+        "/usr/bin/python3 -c \"import zipfile,shutil; shutil.copy('book.xlsx','twin.xlsx'); "
+        "z=zipfile.ZipFile('twin.xlsx','a'); z.writestr('XL/WORKBOOK.XML','<workbook/>')\"";
+    ASSERT_EQ(std::system(("cd '" + Path("").string() + "' && " + add_upper_case_twin).c_str()), 0);
+    std::filesystem::copy_file(Path("book.xlsx"), Path("locked.xlsx"));
+    std::filesystem::permissions(Path("locked.xlsx"), std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::others_read);
+    const struct {
+        std::string file;
+        const char* err;
+    } cases[] = {
+        {"twin.xlsx", "twin.xlsx: corrupt workbook"},
+        {"locked.xlsx", "locked.xlsx: cannot save: the file is read-only"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = FileBytes(Path(c.file));
+        Run run = Quvero("recalc " + c.file);
+        EXPECT_EQ(run.code, 3) << c.file << ": " << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.err));
+        EXPECT_EQ(FileBytes(Path(c.file)), before) << c.file;
+    }
 }
 
 }  // namespace
