@@ -40,79 +40,34 @@ trap 'rm -rf "$work"' EXIT
 ours="$work/installation.xlsx"
 native="$work/native.xlsx"
 
-# A throw-away LibreOffice profile that recalculates every formula of an .xlsx file on load.
+# shellcheck source=bench/recalc_timing.sh
+source "$here/recalc_timing.sh"
 profile="$work/lo-profile"
-mkdir -p "$profile/user"
-cat > "$profile/user/registrymodifications.xcu" << 'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry"
-           xmlns:xs="http://www.w3.org/2001/XMLSchema"
-           xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load">
-  <prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-XCU
-
-# Runs a command under GNU time; appends "wall-seconds cpu-seconds kilobytes" to the record.
-timed() {
-    local record="$1"
-    shift
-    local start end
-    start="$(date +%s.%N)"
-    /usr/bin/time -f "%U %S %M" -o "$work/usage" "$@" > "$work/last.log" 2>&1 || {
-        cat "$work/last.log" >&2
-        die "failed: $*"
-    }
-    end="$(date +%s.%N)"
-    tail -n 1 "$work/usage" | awk -v a="$start" -v b="$end" '{ print b - a, $1 + $2, $3 }' >> "$record"
-}
-
-# The median of one column (1: wall seconds, 2: CPU seconds, 3: kilobytes) of a record.
-median() {
-    sort -g -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
-        END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+write_recalculating_profile "$profile"
 
 echo "making the ${rows}-row workbooks (ours, and one with native formulas) ..."
 "$generator" "$rows" "$ours"
 python3 "$here/make_native_formula_workbook.py" "$rows" "$native"
 
-quvero_recalc=("$quvero" recalc "$ours" -o "$work/quvero-out.xlsx" --no-progress)
-gnumeric_recalc=(ssconvert --recalc "$native" "$work/gnumeric-out.xlsx")
-soffice_convert=(soffice -env:UserInstallation="file://$profile" --headless --norestore
+# The contenders, used by name in run_alternating.
+# shellcheck disable=SC2034
+quvero_side=("$work/quvero.txt" "$work/quvero-out.xlsx"
+    "$quvero" recalc "$ours" -o "$work/quvero-out.xlsx" --no-progress)
+# shellcheck disable=SC2034
+gnumeric_side=("$work/gnumeric.txt" "$work/gnumeric-out.xlsx"
+    ssconvert --recalc "$native" "$work/gnumeric-out.xlsx")
+# shellcheck disable=SC2034
+libreoffice_side=("$work/libreoffice.txt" "$work/lo-out/native.xlsx"
+    soffice -env:UserInstallation="file://$profile" --headless --norestore
     --convert-to xlsx --outdir "$work/lo-out" "$native")
-
-echo "one untimed run of each (LibreOffice sets up its profile) ..."
-"${quvero_recalc[@]}" > /dev/null 2>&1 || die "quvero recalc failed on $ours"
-"${gnumeric_recalc[@]}" > /dev/null 2>&1 || die "ssconvert failed on $native"
-"${soffice_convert[@]}" > /dev/null 2>&1 || true
-
-echo "$runs runs of each, alternating ..."
-for ((i = 1; i <= runs; i++)); do
-    rm -f "$work/quvero-out.xlsx" "$work/gnumeric-out.xlsx"
-    rm -rf "$work/lo-out"
-    timed "$work/quvero.txt" "${quvero_recalc[@]}"
-    [[ -s "$work/quvero-out.xlsx" ]] || die "quvero recalc wrote no file"
-    timed "$work/gnumeric.txt" "${gnumeric_recalc[@]}"
-    [[ -s "$work/gnumeric-out.xlsx" ]] || die "Gnumeric wrote no file"
-    timed "$work/libreoffice.txt" "${soffice_convert[@]}"
-    [[ -s "$work/lo-out/native.xlsx" ]] || die "LibreOffice wrote no file"
-done
-
-line() {
-    printf '%-24s %9.2f s %9.2f s %9.0f MB\n' "$1" "$(median "$2" 1)" "$(median "$2" 2)" \
-        "$(awk -v k="$(median "$2" 3)" 'BEGIN { print k / 1024 }')"
-}
-ratio() {
-    awk -v p="$(median "$1" "$3")" -v q="$(median "$2" "$3")" 'BEGIN { printf "%.1f", p / q }'
-}
+run_alternating "$runs" quvero_side gnumeric_side libreoffice_side
 
 echo
 echo "open + recalculate + save, ${rows} rows, median of $runs runs"
 printf '%-24s %11s %11s %12s\n' "" "wall time" "CPU time" "peak memory"
-line "quvero recalc" "$work/quvero.txt"
-line "Gnumeric (ssconvert)" "$work/gnumeric.txt"
-line "LibreOffice (headless)" "$work/libreoffice.txt"
+median_line "quvero recalc" "$work/quvero.txt"
+median_line "Gnumeric (ssconvert)" "$work/gnumeric.txt"
+median_line "LibreOffice (headless)" "$work/libreoffice.txt"
 echo
 printf 'Gnumeric/quvero:    %s x wall, %s x CPU  (goal: at least 4 x)\n' \
     "$(ratio "$work/gnumeric.txt" "$work/quvero.txt" 1)" "$(ratio "$work/gnumeric.txt" "$work/quvero.txt" 2)"
