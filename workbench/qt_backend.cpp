@@ -151,7 +151,7 @@ void QtBackend::show_form(host::ui::Form& form, bool modal) {
         return;
     }
     // As the add-in language's modal Show: back when the form is hidden or unloaded.
-    if (!window->isVisible()) window->exec();
+    window->exec();
 }
 
 void QtBackend::hide_form(host::ui::Form& form) {

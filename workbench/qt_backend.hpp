@@ -30,6 +30,7 @@ class QtBackend : public QObject, public host::ui::Backend {
     std::optional<std::string> input_box(const host::ui::InputRequest& request) override;
     std::string file_dialog(const host::ui::FileDialogRequest& request) override;
     void show_form(host::ui::Form& form, bool modal) override;
+    bool modal_forms_block() const override { return true; }
     void hide_form(host::ui::Form& form) override;
     void unload_form(host::ui::Form& form) override;
     void bring_to_front(host::ui::Form& form) override;

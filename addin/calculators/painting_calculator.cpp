@@ -80,16 +80,16 @@ host::ui::FormSpec PaintingFormSpec() {
         detail::Control(ControlKind::MultiPage, "MultiPage1").at(6, 6, 292, 120));
     for (int page = 0; page < 3; ++page) AddPage(spec, page);
     spec.controls.push_back(
-        detail::Control(ControlKind::Frame, "Frame1", "结果位置").at(6, 130, 168, 32));
+        detail::Control(ControlKind::Frame, "Frame1", "结果位置").at(6, 128, 168, 38));
     spec.controls.push_back(
-        detail::OptionSpec("OptionButton1", "最后行", "Frame1", true).at(6, 12, 50, 15));
+        detail::OptionSpec("OptionButton1", "最后行", "Frame1", true).at(6, 18, 50, 15));
     spec.controls.push_back(
-        detail::OptionSpec("当前光标行", "插入光标行", "Frame1").at(60, 12, 70, 15));
-    spec.controls.push_back(detail::Control(ControlKind::Frame, "Frame2").at(6, 166, 168, 32));
+        detail::OptionSpec("当前光标行", "插入光标行", "Frame1").at(60, 18, 70, 15));
+    spec.controls.push_back(detail::Control(ControlKind::Frame, "Frame2").at(6, 170, 168, 28));
     spec.controls.push_back(
-        detail::OptionSpec("面积", "外表面积", "Frame2", true).at(6, 10, 54, 15));
-    spec.controls.push_back(detail::OptionSpec("保温", "保温体积", "Frame2").at(62, 10, 54, 15));
-    spec.controls.push_back(detail::OptionSpec("保护层", "保护层", "Frame2").at(118, 10, 46, 15));
+        detail::OptionSpec("面积", "外表面积", "Frame2", true).at(6, 6, 54, 15));
+    spec.controls.push_back(detail::OptionSpec("保温", "保温体积", "Frame2").at(62, 6, 54, 15));
+    spec.controls.push_back(detail::OptionSpec("保护层", "保护层", "Frame2").at(118, 6, 46, 15));
     host::ui::ControlSpec thickness = detail::Control(ControlKind::ComboBox, kThicknessBox);
     thickness.text = std::string(kInitialThickness);
     spec.controls.push_back(thickness.at(224, 130, 74, 18));

@@ -42,14 +42,14 @@ void AddRateTable(host::ui::FormSpec& spec) {
         detail::Control(ControlKind::Frame, "Frame2", kCustomScaleCaption);
     frame.fore_color = kLightRed;
     frame.tooltip = "请填写自定义标准,填写类型为小数形式,非分数形式";
-    spec.controls.push_back(frame.at(6, 124, 284, 110));
+    spec.controls.push_back(frame.at(6, 124, 284, 114));
     constexpr double kColumns[] = {8, 146};
     spec.controls.push_back(
-        LabelSpec("Label5", "中标金额(万元)   费率", "Frame2").at(kColumns[0], 14, 130, 12));
+        LabelSpec("Label5", "中标金额(万元)   费率", "Frame2").at(kColumns[0], 18, 130, 12));
     spec.controls.push_back(
-        LabelSpec("Label6", "中标金额(万元)   费率", "Frame2").at(kColumns[1], 14, 130, 12));
+        LabelSpec("Label6", "中标金额(万元)   费率", "Frame2").at(kColumns[1], 18, 130, 12));
     for (int i = 0; i < kFeeBandCount; ++i) {
-        const double left = kColumns[i / 4], top = 30 + 19 * (i % 4);
+        const double left = kColumns[i / 4], top = 34 + 19 * (i % 4);
         spec.controls.push_back(
             LabelSpec("Label" + std::to_string(7 + i), kBandCaptions[i], "Frame2")
                 .at(left, top + 3, 72, 12));
@@ -58,7 +58,7 @@ void AddRateTable(host::ui::FormSpec& spec) {
     }
     spec.controls.push_back(
         detail::Control(ControlKind::CheckBox, "CheckBox2", "[2002]1980号标准", "Frame2")
-            .at(kColumns[1], 30 + 19 * 3, 128, 18));
+            .at(kColumns[1], 34 + 19 * 3, 128, 18));
 }
 
 // The scale frame above (it alone shows while the rate table is closed) and the rate table
@@ -72,24 +72,24 @@ host::ui::FormSpec FeeFormSpec() {
     spec.width = 296;
     spec.height = 240;
     spec.controls.push_back(
-        detail::Control(ControlKind::Frame, "Frame1", kDocumentCaption).at(6, 6, 284, 112));
-    spec.controls.push_back(LabelSpec("Label1", "代理服务类:", "Frame1").at(8, 17, 100, 12));
+        detail::Control(ControlKind::Frame, "Frame1", kDocumentCaption).at(6, 6, 284, 114));
+    spec.controls.push_back(LabelSpec("Label1", "代理服务类:", "Frame1").at(8, 21, 100, 12));
     host::ui::ControlSpec category =
         detail::Control(ControlKind::ComboBox, "ComboBox1", {}, "Frame1");
     category.style = host::ui::ComboStyle::DropDownList;
-    spec.controls.push_back(category.at(110, 14, 120, 18));
-    spec.controls.push_back(LabelSpec("Label2", "输入中标金额(元):", "Frame1").at(8, 41, 100, 12));
-    spec.controls.push_back(detail::TextBoxSpec("TextBox1", "Frame1").at(110, 38, 120, 18));
+    spec.controls.push_back(category.at(110, 18, 120, 18));
+    spec.controls.push_back(LabelSpec("Label2", "输入中标金额(元):", "Frame1").at(8, 45, 100, 12));
+    spec.controls.push_back(detail::TextBoxSpec("TextBox1", "Frame1").at(110, 42, 120, 18));
     spec.controls.push_back(
-        LabelSpec("Label3", "招标代理服务费(元):", "Frame1").at(8, 65, 100, 12));
+        LabelSpec("Label3", "招标代理服务费(元):", "Frame1").at(8, 69, 100, 12));
     host::ui::ControlSpec fee = LabelSpec("Label4", "", "Frame1");
     fee.back_color = kPaleYellow;
-    spec.controls.push_back(fee.at(110, 62, 120, 18));
+    spec.controls.push_back(fee.at(110, 66, 120, 18));
     spec.controls.push_back(
         detail::Control(ControlKind::CheckBox, "CheckBox1", "费率标准", "Frame1")
-            .at(8, 86, 80, 18));
+            .at(8, 90, 80, 18));
     spec.controls.push_back(
-        detail::ButtonSpec("CommandButton1", "计算", "Frame1").at(216, 82, 60, 24));
+        detail::ButtonSpec("CommandButton1", "计算", "Frame1").at(216, 86, 60, 24));
     AddRateTable(spec);
     return spec;
 }

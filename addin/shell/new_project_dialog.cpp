@@ -47,19 +47,19 @@ host::ui::FormSpec UserForm12Spec() {
          .column_count = 4,
          .column_widths = "110;1;1"},
         6, 20, 170, 170);
-    add({.name = "Frame1", .kind = ControlKind::Frame, .caption = "请选择"}, 184, 14, 140, 52);
+    add({.name = "Frame1", .kind = ControlKind::Frame, .caption = "请选择"}, 184, 14, 140, 56);
     add({.name = "OptionButton1",
          .kind = ControlKind::OptionButton,
          .parent = "Frame1",
          .caption = "新建一个工程(工作薄)",
          .checked = true},
-        8, 14, 126, 15);
+        8, 18, 126, 15);
     add({.name = "OptionButton2",
          .kind = ControlKind::OptionButton,
          .parent = "Frame1",
          .caption = "插入一个工程(工作表)"},
-        8, 32, 126, 15);
-    add({.name = "空白工程", .kind = ControlKind::CheckBox, .caption = "空白工程"}, 184, 72, 140,
+        8, 35, 126, 15);
+    add({.name = "空白工程", .kind = ControlKind::CheckBox, .caption = "空白工程"}, 184, 73, 140,
         18);
     add({.name = "设置单位",
          .kind = ControlKind::CheckBox,

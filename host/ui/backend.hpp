@@ -42,6 +42,9 @@ class Backend {
     virtual std::string file_dialog(const FileDialogRequest& request) = 0;
 
     // Forms: the form keeps its controls' state; these tell the backend what to draw.
+    // show_form with modal on a backend whose modal_forms_block() runs the form's modal loop
+    // and returns once the form is hidden or unloaded; the form never asks it for a form
+    // already on screen.
     virtual void show_form(Form& form, bool modal) = 0;
     virtual void hide_form(Form& form) = 0;
     virtual void unload_form(Form& form) = 0;

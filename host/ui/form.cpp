@@ -398,8 +398,17 @@ void Form::unload() {
 
 void Form::show(bool modal) {
     load();
+    const bool blocks = modal && backend_ && backend_->modal_forms_block();
+    if (blocks && visible_) {
+        bring_to_front();
+        return;
+    }
     visible_ = true;
-    if (backend_) backend_->show_form(*this, modal);
+    if (!backend_) return;
+    backend_->show_form(*this, modal);
+    // The modal loop ends when the form is hidden or unloaded; a window that went away
+    // otherwise (the program closing) leaves the form hidden too, as the screen shows it.
+    if (blocks && loaded_ && visible_) hide();
 }
 
 void Form::hide() {

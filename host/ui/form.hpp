@@ -246,7 +246,10 @@ class Form {
     void load();
     // Hides the form and discards its controls' state.
     void unload();
-    // Loads if needed and shows; modeless forms leave the sheet usable.
+    // Loads if needed and shows; modeless forms leave the sheet usable. A modal show on a
+    // backend with a real modal loop returns once the form is hidden or unloaded; a form
+    // already on screen is then only brought to the front, since its window cannot start a
+    // second loop over itself.
     void show(bool modal = false);
     void hide();
     bool visible() const { return visible_; }

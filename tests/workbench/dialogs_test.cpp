@@ -1,7 +1,13 @@
-// Every dialog of Calcbridge opened from its bar "Quvero" in the workbench, driven through its
-// main path with mouse and keys and closed; each laid out without overlapping or cut-off
-// controls. With QUVERO_DIALOG_SHOTS set to a folder, each dialog as opened is saved there as
-// a picture (scripts/dialog-screenshots.sh makes the gallery of docs/dialogs from them).
+// The add-in's dialogs in the workbench, each opened from the bar "Quvero" as the user opens
+// it: the main path of each driven with the mouse and keys (a new project from a template, a
+// library category listed and a row taken, the totals run and cancelled, a painting row
+// written from typed lengths, a fee computed and the rate table opened, the symbol palette's
+// characters, the sketch list, F1 opening the help at the dialog's topic); the fee dialog
+// raised over the sheet by selection changes; the progress window painted while the sheet is
+// recalculated. Every dialog, as it opens and in its widest state, is measured for
+// overlapping, protruding and cut-off controls (forms::layout_faults). With
+// QUVERO_DIALOG_SHOTS set to a folder, each dialog as it opens is saved there as a picture
+// (scripts/dialog-screenshots.sh makes the gallery docs/dialogs.md from them).
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +31,7 @@
 #include "host/ui/form.hpp"
 #include "tests/workbench/qt_environment.hpp"
 #include "workbench/forms/form_window.hpp"
+#include "workbench/forms/layout_check.hpp"
 #include "workbench/help/help_viewer.hpp"
 #include "workbench/qt_backend.hpp"
 #include "workbench/sheet_view.hpp"
@@ -264,6 +271,56 @@ TEST_F(DialogsTest, ProgressWindowIsPaintedWhileTheSheetIsRecalculated) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_GE(distinct.size(), 5) << painted.size();
     EXPECT_EQ(bench->backend().window_of("进度条"), nullptr);  // unloaded at the end
+}
+
+// Each dialog as it opens, and again in its widest state where a click opens more of it:
+// nothing overlaps, sticks out or is cut off at the dialogs' own font. The pictures of the
+// gallery are taken here (with "-open" the widest state).
+TEST_F(DialogsTest, EveryDialogIsLaidOutWithoutOverlapsOrCutText) {
+    const struct {
+        const char* caption;  // of the command on the bar
+        const char* form;
+        const char* picture;
+        const char* then_click = nullptr;  // opens the rest of the dialog
+    } dialogs[] = {
+        {"新建工程", "UserForm12", "new-project"},
+        {"名称、标注、备注内容编辑", "userform15", "library-editor"},
+        {"安装项目汇总", "UserForm11", "totals"},
+        {"刷油、保温", "UserForm13", "painting-insulation"},
+        {"招标代理服务收费计算", "zhaofuwufei", "tender-agency-fee", "CheckBox1"},
+        {"建筑特殊符号", "特殊符号", "symbol-palette"},
+        {"删除自定义草图", "钢筋抽样", "sketch-deletion"},
+        {nullptr, "进度条", "recalculation-progress"},  // shown by 全部重算 while it runs
+    };
+    const QString shots = qEnvironmentVariable("QUVERO_DIALOG_SHOTS");
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.form);
+        if (d.caption == nullptr) {
+            Choose(QStringLiteral("全部重算"));
+            bench->session().ui().form(d.form).show();
+        } else {
+            Choose(QString::fromUtf8(d.caption));
+        }
+        FormWindow* window = bench->backend().window_of(d.form);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        QApplication::processEvents();
+        EXPECT_EQ(forms::layout_faults(*window), std::vector<std::string>{});
+        const auto save = [&](const QString& name) {
+            if (shots.isEmpty()) return;
+            QDir().mkpath(shots);
+            window->grab().save(shots + QLatin1Char('/') + name + QStringLiteral(".png"));
+        };
+        save(QLatin1String(d.picture));
+        if (d.then_click) {
+            Click(window, d.then_click);
+            QApplication::processEvents();
+            EXPECT_EQ(forms::layout_faults(*window), std::vector<std::string>{}) << d.then_click;
+            save(QLatin1String(d.picture) + QStringLiteral("-open"));
+        }
+        window->form().unload();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/workbench/qt_environment.hpp"
 #include "workbench/forms/control_view.hpp"
 #include "workbench/forms/form_window.hpp"
+#include "workbench/forms/layout_check.hpp"
 #include "workbench/qt_backend.hpp"
 
 namespace quvero::workbench::testing {
@@ -172,7 +173,7 @@ TEST_F(FormRenderer, TheWidgetsFollowTheAddinsChangesAsTheyCome) {
     EXPECT_EQ(static_cast<QProgressBar*>(window->widget_of("Bar1"))->value(), 2500);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("控件行为（已改）"));
     EXPECT_EQ(window->width(), forms::points_to_pixels(window, 360));
-    EXPECT_TRUE(forms::layout_faults(*window).empty());
+    EXPECT_EQ(forms::layout_faults(*window), std::vector<std::string>{});
 }
 
 TEST_F(FormRenderer, QueryCloseMayKeepTheWindowOpen) {
@@ -218,45 +219,44 @@ TEST_F(FormRenderer, ControlsWithoutASizeFlowDownTheirParent) {
     const QRect text = window->widget_of("Text")->geometry();
     EXPECT_GT(bar.width(), 300);
     EXPECT_GE(text.top(), bar.bottom());
-    EXPECT_TRUE(forms::layout_faults(*window).empty());
+    EXPECT_EQ(forms::layout_faults(*window), std::vector<std::string>{});
 }
 
+// Faults as the user sees them: buttons on top of each other, a caption running out of its box
+// or cut by the line below, a label outside the window, an option across a frame's caption.
+// A Chinese line a little taller than its label, a caption in full-width brackets and controls
+// just inside a frame without a caption are no faults.
 TEST_F(FormRenderer, TheLayoutCheckFindsOverlapsAndCutText) {
-    host::ui::FormSpec spec{.name = "Cramped", .caption = "挤", .width = 200, .height = 100};
+    host::ui::FormSpec spec{.name = "Cramped", .caption = "挤", .width = 300, .height = 170};
     using K = host::ui::ControlKind;
+    const auto control = [](const char* name, K kind, const char* caption, double left, double top,
+                            double width, double height, const char* parent = "") {
+        return host::ui::ControlSpec{.name = name,
+                                     .kind = kind,
+                                     .parent = parent,
+                                     .caption = caption,
+                                     .left = left,
+                                     .top = top,
+                                     .width = width,
+                                     .height = height};
+    };
     spec.controls = {
-        {.name = "A",
-         .kind = K::CommandButton,
-         .caption = "确定",
-         .left = 6,
-         .top = 6,
-         .width = 60,
-         .height = 22},
-        {.name = "B",
-         .kind = K::CommandButton,
-         .caption = "取消",
-         .left = 40,
-         .top = 6,
-         .width = 60,
-         .height = 22},
-        {.name = "C",
-         .kind = K::CheckBox,
-         .caption = "名称同内容名称同内容",
-         .left = 6,
-         .top = 40,
-         .width = 40,
-         .height = 18},
-        {.name = "D",
-         .kind = K::Label,
-         .caption = "右边",
-         .left = 180,
-         .top = 40,
-         .width = 40,
-         .height = 14},
+        control("A", K::CommandButton, "确定", 6, 6, 60, 22),
+        control("B", K::CommandButton, "取消", 40, 6, 60, 22),
+        control("C", K::CheckBox, "名称同内容名称同内容", 6, 40, 40, 18),
+        control("D", K::Label, "右边", 280, 40, 40, 14),
+        control("E", K::Label, "保温厚度mm", 110, 6, 60, 12),
+        control("F", K::Label, "光标定位到列表尾行添加项目，请按确定退出", 110, 24, 60, 24),
+        control("G", K::Frame, "结果位置", 6, 62, 140, 40),
+        control("G1", K::OptionButton, "最后行", 6, 6, 60, 15, "G"),
+        control("H", K::Frame, "", 150, 62, 140, 30),
+        control("H1", K::OptionButton, "外表面积", 6, 6, 70, 15, "H"),
+        control("I", K::Frame, "《自定义收费标准》", 6, 110, 140, 40),
     };
     FormWindow* window = Show(ui.add_form(spec));
     ASSERT_NE(window, nullptr);
     const std::vector<std::string> expected{"C: text cut off", "D sticks out of Cramped",
+                                            "F: text cut off", "G1 sticks out of G",
                                             "A overlaps B"};
     EXPECT_EQ(forms::layout_faults(*window), expected);
 }

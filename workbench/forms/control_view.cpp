@@ -3,6 +3,7 @@
 #include "workbench/forms/control_view.hpp"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -13,11 +14,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeView>
@@ -36,6 +42,14 @@ using host::ui::ControlKind;
 using host::ui::Form;
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A widget whose style option can be asked for, to know where its style draws its text.
+template <class Widget>
+class Styled : public Widget {
+  public:
+    using Widget::initStyleOption;
+    using Widget::Widget;
+};
 
 // 0x00BBGGRR, or a system colour (high bit set, the index in the low byte).
 QColor qt_colour(host::ui::Colour colour, const QPalette& palette) {
@@ -148,10 +162,10 @@ class LabelView : public ControlView {
         label()->setWordWrap(true);
         label()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
-    bool text_fits() const override {
+    std::vector<DrawnText> drawn_texts() const override {
         const QLabel* l = label();
-        if (l->text().isEmpty()) return true;
-        return l->heightForWidth(l->width()) <= l->height();
+        const int wrap = l->wordWrap() ? int(Qt::TextWordWrap) : 0;
+        return {{l->contentsRect(), int(l->alignment()) | wrap, l->text()}};
     }
 
   private:
@@ -341,21 +355,26 @@ class CheckView : public ControlView {
     CheckView(const Control& c, QWidget* parent, GestureRunner run)
         : ControlView(c.name(),
                       c.kind() == ControlKind::CheckBox
-                          ? static_cast<QAbstractButton*>(new QCheckBox(parent))
-                          : static_cast<QAbstractButton*>(new QRadioButton(parent)),
+                          ? static_cast<QAbstractButton*>(new Styled<QCheckBox>(parent))
+                          : static_cast<QAbstractButton*>(new Styled<QRadioButton>(parent)),
                       std::move(run)) {
         button()->setCheckable(true);
         button()->setAutoExclusive(false);  // the host unchecks the others of the group
         QObject::connect(button(), &QAbstractButton::clicked, button(),
                          [this] { gesture([&](Form& f) { f.user_click(name_); }); });
     }
-    bool text_fits() const override {
-        const QAbstractButton* b = button();
-        const QFontMetrics fm(b->font());
-        const int indicator = b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
-                              b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
-        return indicator + fm.horizontalAdvance(b->text()) <= b->width() &&
-               fm.height() <= b->height();
+    // Beside the indicator, left and vertically centred, as the style draws a box's label.
+    std::vector<DrawnText> drawn_texts() const override {
+        QStyleOptionButton option;
+        QStyle::SubElement contents = QStyle::SE_CheckBoxContents;
+        if (auto* check = dynamic_cast<const Styled<QCheckBox>*>(button())) {
+            check->initStyleOption(&option);
+        } else {
+            static_cast<const Styled<QRadioButton>*>(button())->initStyleOption(&option);
+            contents = QStyle::SE_RadioButtonContents;
+        }
+        const QRect box = button()->style()->subElementRect(contents, &option, button());
+        return {{box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, button()->text()}};
     }
 
   private:
@@ -369,15 +388,18 @@ class CheckView : public ControlView {
 class ButtonView : public ControlView {
   public:
     ButtonView(const Control& c, QWidget* parent, GestureRunner run)
-        : ControlView(c.name(), new QPushButton(parent), std::move(run)) {
+        : ControlView(c.name(), new Styled<QPushButton>(parent), std::move(run)) {
         button()->setAutoDefault(false);  // Enter is the form's: it clicks the default button
         QObject::connect(button(), &QPushButton::clicked, button(),
                          [this] { gesture([&](Form& f) { f.user_click(name_); }); });
     }
-    bool text_fits() const override {
-        const QFontMetrics fm(button()->font());
-        return fm.horizontalAdvance(button()->text()) + 8 <= button()->width() &&
-               fm.height() + 2 <= button()->height();
+    // Centred inside the button's bevel.
+    std::vector<DrawnText> drawn_texts() const override {
+        QStyleOptionButton option;
+        static_cast<const Styled<QPushButton>*>(button())->initStyleOption(&option);
+        const QRect box =
+            button()->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button());
+        return {{box, Qt::AlignCenter | Qt::TextShowMnemonic, button()->text()}};
     }
 
   private:
@@ -388,17 +410,63 @@ class ButtonView : public ControlView {
     }
 };
 
+// The style of frames: the application's, except that a caption gets the room of its whole
+// text. Fusion sizes a frame's caption by the ink of its text but draws the text from its first
+// advance, so a caption that starts with a full-width bracket (《自定义收费标准》) lost its
+// last character.
+class FrameStyle : public QProxyStyle {
+  public:
+    using QProxyStyle::QProxyStyle;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+        if (control != CC_GroupBox || part != SC_GroupBoxLabel) return rect;
+        if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
+            const int advance = option->fontMetrics.horizontalAdvance(box->text) + 2;
+            if (rect.width() < advance) rect.setWidth(advance);
+        }
+        return rect;
+    }
+};
+
+QStyle* frame_style() {
+    static QPointer<FrameStyle> style;
+    if (!style) {
+        style = new FrameStyle(QStyleFactory::create(QApplication::style()->name()));
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 class FrameView : public ControlView {
   public:
     FrameView(const Control& c, QWidget* parent, GestureRunner run)
-        : ControlView(c.name(), new QGroupBox(parent), std::move(run)) {}
+        : ControlView(c.name(), new Styled<QGroupBox>(parent), std::move(run)) {
+        widget_->setStyle(frame_style());
+    }
     QWidget* container() const override { return widget_; }
-    bool text_fits() const override {
-        const auto* box = static_cast<QGroupBox*>(widget_.data());
-        return QFontMetrics(box->font()).horizontalAdvance(box->title()) + 16 <= box->width();
+    // Inside the frame's border and below its caption, where the style puts a frame's contents.
+    QRect child_area() const override {
+        return widget_->style()->subControlRect(QStyle::CC_GroupBox, &option(),
+                                                QStyle::SC_GroupBoxContents, widget_);
+    }
+    std::vector<DrawnText> drawn_texts() const override {
+        if (box()->title().isEmpty()) return {};
+        const QRect label = widget_->style()->subControlRect(QStyle::CC_GroupBox, &option(),
+                                                             QStyle::SC_GroupBoxLabel, widget_);
+        return {{label, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, box()->title()}};
     }
 
   private:
+    const Styled<QGroupBox>* box() const {
+        return static_cast<const Styled<QGroupBox>*>(widget_.data());
+    }
+    const QStyleOptionGroupBox& option() const {
+        box()->initStyleOption(&option_);
+        return option_;
+    }
+    mutable QStyleOptionGroupBox option_;
+
     void sync_kind(const Control& c) override {
         static_cast<QGroupBox*>(widget_.data())->setTitle(qs(c.caption()));
     }
@@ -415,6 +483,18 @@ class MultiPageView : public ControlView {
     }
 
   private:
+    // Each tab's caption in its tab, where the tab bar draws it; tabs that do not fit the
+    // multipage lie partly outside it.
+    std::vector<DrawnText> drawn_texts() const override {
+        std::vector<DrawnText> texts;
+        const QTabBar* bar = tabs()->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i)) continue;
+            const QRect tab = bar->tabRect(i).translated(bar->pos());
+            texts.push_back({tab, Qt::AlignCenter | Qt::TextShowMnemonic, bar->tabText(i)});
+        }
+        return texts;
+    }
     QTabWidget* tabs() const { return static_cast<QTabWidget*>(widget_.data()); }
     void sync_kind(const Control& c) override {
         const int index = static_cast<int>(c.value());
@@ -436,6 +516,7 @@ class PageView : public ControlView {
         }
     }
     QWidget* container() const override { return widget_; }
+    QRect child_area() const override { return widget_->rect(); }
 
   private:
     void sync_kind(const Control& c) override {
@@ -539,8 +620,6 @@ void ControlView::sync(const Control& control) {
     widget_->setToolTip(QString::fromStdString(control.tooltip()));
     sync_kind(control);
 }
-
-bool ControlView::text_fits() const { return true; }
 
 std::unique_ptr<ControlView> make_control_view(const Control& control, QWidget* parent,
                                                GestureRunner run) {

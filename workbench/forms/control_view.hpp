@@ -6,10 +6,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace host::ui {
 class Form;
@@ -22,6 +25,14 @@ namespace quvero::workbench::forms {
 // keeps the widgets from echoing the host's answer back as new gestures.
 using GestureRunner = std::function<void(const std::function<void(host::ui::Form&)>&)>;
 
+// A text as the widget's style draws it: into `box` (widget coordinates), with the Qt
+// alignment and wrapping `flags` the style passes to QPainter::drawText.
+struct DrawnText {
+    QRect box;
+    int flags;
+    QString text;
+};
+
 class ControlView {
   public:
     virtual ~ControlView() = default;
@@ -32,8 +43,11 @@ class ControlView {
     virtual QWidget* container() const { return nullptr; }
     // Brings the widget up to date with the host's control; never raises host events.
     void sync(const host::ui::Control& control);
-    // Whether the control's text is shown whole at its size (labels, buttons, boxes).
-    virtual bool text_fits() const;
+    // Where the control's own controls may lie without covering its border or caption, in its
+    // widget's coordinates (frames, pages); empty for the others.
+    virtual QRect child_area() const { return {}; }
+    // The captions the widget draws and where, for the layout check.
+    virtual std::vector<DrawnText> drawn_texts() const { return {}; }
 
   protected:
     ControlView(std::string name, QWidget* widget, GestureRunner run)

@@ -1,17 +1,14 @@
-// Building a form's window from its controls, handing the user's gestures to the host form,
-// and checking a laid-out window for overlapping and cut-off controls.
+// Building a form's window from its controls and handing the user's gestures to the host form.
 #include "workbench/forms/form_window.hpp"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QWindow>
 #include <map>
@@ -28,8 +25,11 @@ using host::ui::ControlKind;
 
 constexpr int kFlowMargin = 8;  // pixels around controls that the declaration does not place
 
-// The dialogs' text size: the add-in's forms are designed for 9-point text.
+// The dialogs' text: the add-in's forms are designed for 9-point text, and their Chinese is
+// drawn in the simplified Chinese face whatever the user's locale (fontconfig's fallback for
+// Han characters outside a Chinese locale takes the Japanese forms of the same font).
 constexpr double kFormFontPoints = 9;
+constexpr const char* kFormFontFamily = "Noto Sans CJK SC";
 
 }  // namespace
 
@@ -39,6 +39,7 @@ FormWindow::FormWindow(host::ui::Form& form, QWidget* parent)
       form_(&form) {
     setObjectName(QString::fromStdString(form.name()));
     QFont font = this->font();
+    font.setFamilies({QString::fromLatin1(kFormFontFamily), font.family()});
     font.setPointSizeF(kFormFontPoints);
     setFont(font);
     build();
@@ -192,51 +193,6 @@ void FormWindow::paint_now() {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     }
     repaint();
-}
-
-// ---- Layout check -------------------------------------------------------------------------
-
-namespace {
-
-// Shown unless the control or a parent is hidden; pages of other tabs count as shown.
-bool shown(const QWidget* widget, const QWidget* top) {
-    for (const QWidget* w = widget; w && w != top; w = w->parentWidget()) {
-        const bool page = qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr;
-        if (w->isHidden() && !page) return false;
-    }
-    return true;
-}
-
-QString named(const ControlView& view) { return QString::fromStdString(view.name()); }
-
-}  // namespace
-
-std::vector<std::string> layout_faults(const FormWindow& window) {
-    std::vector<std::string> faults;
-    auto fault = [&](const QString& text) { faults.push_back(text.toStdString()); };
-    std::vector<const ControlView*> placed;
-    for (const auto& view : window.views()) {
-        const QWidget* w = view->widget();
-        if (!w || !shown(w, &window) || qobject_cast<const QStackedWidget*>(w->parentWidget()))
-            continue;  // pages are laid out by their multipage
-        placed.push_back(view.get());
-        const QWidget* parent = w->parentWidget();
-        QRect room(QPoint(0, 0), parent->size());
-        if (const auto* box = qobject_cast<const QGroupBox*>(parent))
-            room.setTop(QFontMetrics(box->font()).height());  // below the frame's caption
-        if (!room.contains(w->geometry()))
-            fault(QStringLiteral("%1 sticks out of %2").arg(named(*view), parent->objectName()));
-        if (!view->text_fits()) fault(QStringLiteral("%1: text cut off").arg(named(*view)));
-    }
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        for (std::size_t j = i + 1; j < placed.size(); ++j) {
-            const QWidget* a = placed[i]->widget();
-            const QWidget* b = placed[j]->widget();
-            if (a->parentWidget() == b->parentWidget() && a->geometry().intersects(b->geometry()))
-                fault(QStringLiteral("%1 overlaps %2").arg(named(*placed[i]), named(*placed[j])));
-        }
-    }
-    return faults;
 }
 
 }  // namespace quvero::workbench::forms

@@ -55,8 +55,4 @@ class FormWindow : public QDialog {
     int gesture_depth_ = 0;
 };
 
-// What is wrong with a window's layout, one line each: controls that overlap a sibling, stick
-// out of their parent or the window, or whose text does not fit. Empty when none.
-std::vector<std::string> layout_faults(const FormWindow& window);
-
 }  // namespace quvero::workbench::forms

@@ -1,8 +1,10 @@
-// The layout of every dialog of the add-in, as its declaration places the controls: each
-// dialog opened from the command bar as the user opens it, then every control must lie inside
-// its parent's client area (form, frame or page), no two controls of one parent may overlap,
-// and every caption must fit its control at the default dialog font (9-point CJK characters,
-// about half that for Latin letters and digits).
+// The layout of every dialog of the add-in, as its declaration places the controls, checked
+// without a screen: each dialog opened from the command bar as the user opens it, then every
+// control must lie inside its parent's client area (form, frame inside its border and below
+// its caption, or page), no two controls of one parent may overlap, and every caption must fit
+// its control at the dialog font, estimated (9-point CJK characters, about half that for Latin
+// letters and digits). The frame allowances are those of the workbench's frames at the 9-point
+// Noto Sans CJK font; the workbench's dialog test measures the drawn dialogs exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +23,11 @@ namespace {
 using host::ui::Control;
 using host::ui::ControlKind;
 
-// A multipage draws its tabs and border around its pages' client area; a captioned frame draws
-// its caption in the top 10 points of its own area.
-constexpr double kTabStrip = 18, kPageBorder = 2, kFrameCaption = 10;
+// A multipage draws its tabs and border around its pages' client area. A frame keeps its
+// controls 3 points off its border; a caption takes the top 18 points of its area (the
+// caption's line and the border below it), and the border alone 5.
+constexpr double kTabStrip = 18, kPageBorder = 2;
+constexpr double kFrameBorder = 3, kFrameCaption = 18, kFrameTop = 5;
 constexpr double kCjkWidth = 9, kLatinWidth = 5, kLineHeight = 12;
 
 struct Rect {
@@ -64,8 +68,8 @@ Rect ClientArea(host::ui::Form& form, const std::string& parent) {
         return {0, 0, pages.width() - 2 * kPageBorder,
                 pages.height() - kTabStrip - 2 * kPageBorder};
     }
-    const double top = holder.caption().empty() ? 0 : kFrameCaption;
-    return {0, top, holder.width(), holder.height()};
+    const double top = holder.caption().empty() ? kFrameTop : kFrameCaption;
+    return {kFrameBorder, top, holder.width() - kFrameBorder, holder.height() - kFrameBorder};
 }
 
 void CheckLayout(host::ui::Form& form) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,48 @@ TEST_F(FormsTest, BringToFrontReachesTheBackendOnlyWhenVisible) {
     EXPECT_EQ(std::count(backend.form_notices().begin(), backend.form_notices().end(),
                          FormNotice{FormNotice::Front, "UserForm11"}),
               1);
+}
+
+// A backend with a real modal loop, where the user answers the dialog while it is shown.
+class BlockingBackend : public HeadlessBackend {
+  public:
+    std::function<void(Form&)> user;
+    bool modal_forms_block() const override { return true; }
+    void show_form(Form& form, bool modal) override {
+        HeadlessBackend::show_form(form, modal);
+        if (modal && user) user(form);
+    }
+};
+
+TEST(ModalForms, AModalShowReturnsHiddenAndAShownFormIsOnlyBroughtToTheFront) {
+    BlockingBackend backend;
+    Services ui{backend};
+    Form& form = ui.add_form(totals_form());
+    std::vector<bool> visible_while_shown;
+    backend.user = [&](Form& shown) {
+        visible_while_shown.push_back(shown.visible());
+        shown.hide();  // the dialog's cancel button
+    };
+    form.show(true);
+    EXPECT_EQ(visible_while_shown, std::vector<bool>{true});
+    EXPECT_FALSE(form.visible());
+    EXPECT_TRUE(form.loaded());
+
+    // Shown modeless, then asked to show modally: no second loop over the same window.
+    form.show(false);
+    form.show(true);
+    EXPECT_TRUE(form.visible());
+    const std::vector<FormNotice> expected{{FormNotice::ShowModal, "UserForm11"},
+                                           {FormNotice::Hide, "UserForm11"},
+                                           {FormNotice::Show, "UserForm11"},
+                                           {FormNotice::Front, "UserForm11"}};
+    EXPECT_EQ(backend.form_notices(), expected);
+
+    // A loop that ends without the form's doing (the program closing) leaves it hidden.
+    form.hide();
+    backend.user = nullptr;
+    form.show(true);
+    EXPECT_FALSE(form.visible());
 }
 
 TEST_F(FormsTest, MirroredTextAndSpinButtonSettleWithoutLooping) {
