@@ -104,7 +104,9 @@ class FormRenderer : public ::testing::Test {
         form.show();
         FormWindow* window = backend.window_of(form);
         EXPECT_NE(window, nullptr);
-        if (window) EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
         return window;
     }
 };
