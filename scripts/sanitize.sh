@@ -7,7 +7,7 @@
 #                                            build only those targets (quicker while fixing)
 # The compiler is the one CMake finds (CXX=clang++ picks Clang on a fresh build folder). The
 # sanitizers' settings and suppressions are built into the test programs
-# (tests/sanitizer_options.cpp). Slow: about half an hour on two cores; not part of CI.
+# (tests/sanitizer_options.cpp). Slow: 30 to 60 minutes on two shared cores; not part of CI.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build-asan}"
