@@ -42,8 +42,8 @@ class EventClassModule : public host::model::AppEvents {
     std::function<void()> DisableSheetCommands;
     std::function<bool()> DeleteSelectedRows;
     // Dialogs brought to the front on every selection change, by form name.
-    std::vector<std::string> FrontDialogs{"UserForm11", "UserForm12",  "UserForm13",
-                                          "userform15", "zhaofuwufei", "钢筋抽样"};
+    std::vector<std::string> FrontDialogs{"UserForm11", "UserForm12", "UserForm13", "userform15",
+                                          "特殊符号",   "钢筋抽样",   "zhaofuwufei"};
 
     // The handlers, named as the add-in has always named them.
     void App_SheetChange(Worksheet& Sh, const Range& Target);

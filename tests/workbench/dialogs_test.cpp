@@ -2,12 +2,13 @@
 // it: the main path of each driven with the mouse and keys (a new project from a template, a
 // library category listed and a row taken, the totals run and cancelled, a painting row
 // written from typed lengths, a fee computed and the rate table opened, the symbol palette's
-// characters, the sketch list, F1 opening the help at the dialog's topic); the fee dialog
-// raised over the sheet by selection changes; the progress window painted while the sheet is
-// recalculated. Every dialog, as it opens and in its widest state, is measured for
-// overlapping, protruding and cut-off controls (forms::layout_faults). With
-// QUVERO_DIALOG_SHOTS set to a folder, each dialog as it opens is saved there as a picture
-// (scripts/dialog-screenshots.sh makes the gallery docs/dialogs.md from them).
+// characters, the sketch list, F1 opening the help at the dialog's topic); the progress window
+// painted while the sheet is recalculated. Every dialog is worked from the keyboard alone (Tab
+// reaches each control on screen the user acts on; its 帮助 button or F1 opens its help topic)
+// and comes to the front when a cell is selected. Every dialog, as it opens and in its widest
+// state, is measured for overlapping, protruding and cut-off controls (forms::layout_faults).
+// With QUVERO_DIALOG_SHOTS set to a folder, each dialog as it opens is saved there as a
+// picture (scripts/dialog-screenshots.sh makes the gallery docs/dialogs.md from them).
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
@@ -25,11 +26,13 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <set>
 
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/ui/form.hpp"
 #include "tests/workbench/qt_environment.hpp"
+#include "workbench/forms/control_view.hpp"
 #include "workbench/forms/form_window.hpp"
 #include "workbench/forms/layout_check.hpp"
 #include "workbench/help/help_viewer.hpp"
@@ -271,6 +274,89 @@ TEST_F(DialogsTest, ProgressWindowIsPaintedWhileTheSheetIsRecalculated) {
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     EXPECT_GE(distinct.size(), 5) << painted.size();
     EXPECT_EQ(bench->backend().window_of("进度条"), nullptr);  // unloaded at the end
+}
+
+// The control the focus is in (a combo box's line edit or a multipage's tab bar count as theirs).
+std::string ControlWithFocus(const FormWindow& window) {
+    for (const QWidget* w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget())
+        for (const auto& view : window.views())
+            if (view->widget() == w) return view->name();
+    return {};
+}
+
+// The controls a user acts on that are on screen and enabled.
+std::set<std::string> Workable(const FormWindow& window) {
+    using K = host::ui::ControlKind;
+    std::set<std::string> names;
+    for (const auto& view : window.views()) {
+        const K kind = window.form().control(view->name()).kind();
+        const bool acted_on = kind != K::Label && kind != K::Frame && kind != K::Page &&
+                              kind != K::Image && kind != K::ProgressBar;
+        if (acted_on && view->widget()->isVisible() && view->widget()->isEnabled())
+            names.insert(view->name());
+    }
+    return names;
+}
+
+// Every dialog worked from the keyboard alone: Tab reaches each control on screen that the
+// user acts on, and its 帮助 button (reached with Tab, pressed with Space) or F1 opens the help
+// at the dialog's topic. Each comes over the workbench again when the user selects a cell.
+TEST_F(DialogsTest, EveryDialogWorksFromTheKeyboardComesToTheFrontAndOpensItsHelp) {
+    const struct {
+        const char* caption;
+        const char* form;
+        const char* help_page;
+    } dialogs[] = {
+        {"新建工程", "UserForm12", "新建工程"},
+        {"名称、标注、备注内容编辑", "userform15", "名称、标注、备注内容编辑"},
+        {"安装项目汇总", "UserForm11", "安装项目汇总（项目自动汇总）"},
+        {"刷油、保温", "UserForm13", "刷油、保温、散热器面积计算"},
+        {"招标代理服务收费计算", "zhaofuwufei", "招标代理服务收费计算"},
+        {"建筑特殊符号", "特殊符号", "建筑特殊符号"},
+        {"删除自定义草图", "钢筋抽样", "钢筋草图"},
+    };
+    QStringList raised;
+    QObject::connect(&bench->backend(), &QtBackend::form_raised, &bench->backend(),
+                     [&](const QString& form) { raised << form; });
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.form);
+        FormWindow* window = Open(QString::fromUtf8(d.caption), d.form);
+        ASSERT_NE(window, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        const auto tab = [&] {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window, Qt::Key_Tab);
+            return ControlWithFocus(*window);
+        };
+        const std::set<std::string> workable = Workable(*window);
+        std::set<std::string> reached;
+        for (std::size_t i = 0; i < 2 * workable.size() + 4; ++i) reached.insert(tab());
+        reached.erase(std::string());
+        EXPECT_EQ(reached, workable);
+
+        raised.clear();
+        QTest::keyClick(bench->window().view(), Qt::Key_Down);
+        EXPECT_TRUE(raised.contains(QString::fromUtf8(d.form))) << raised.join(',').toStdString();
+
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        if (workable.count("帮助")) {
+            for (std::size_t i = 0; i <= workable.size() && ControlWithFocus(*window) != "帮助";
+                 ++i)
+                tab();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        } else {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : window, Qt::Key_F1);
+        }
+        help::HelpViewer* viewer = help::current_viewer();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->page_title(), QString::fromUtf8(d.help_page));
+        delete viewer;
+        window->form().unload();
+        QApplication::processEvents();
+    }
 }
 
 // Each dialog as it opens, and again in its widest state where a click opens more of it:

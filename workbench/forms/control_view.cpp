@@ -214,6 +214,7 @@ class MultiLineView : public ControlView {
   public:
     MultiLineView(const Control& c, QWidget* parent, GestureRunner run)
         : ControlView(c.name(), new QPlainTextEdit(parent), std::move(run)) {
+        edit()->setTabChangesFocus(true);  // Tab goes on to the next control, as in a dialog
         QObject::connect(edit(), &QPlainTextEdit::textChanged, edit(), [this] {
             gesture([&](Form& f) { f.user_type(name_, edit()->toPlainText().toStdString()); });
         });
