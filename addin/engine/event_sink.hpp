@@ -41,7 +41,8 @@ class EventClassModule : public host::model::AppEvents {
     std::function<void()> SaveLibrary;
     std::function<void()> DisableSheetCommands;
     std::function<bool()> DeleteSelectedRows;
-    // Dialogs brought to the front on every selection change, by form name.
+    // Dialogs brought to the front on every selection change, by form name, in this order (the
+    // last one ends on top).
     std::vector<std::string> FrontDialogs{"UserForm11", "UserForm12", "UserForm13", "userform15",
                                           "特殊符号",   "钢筋抽样",   "zhaofuwufei"};
 

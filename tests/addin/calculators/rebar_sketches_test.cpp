@@ -233,7 +233,7 @@ TEST_F(RebarSketchesTest, OpenCalculatorDialogsComeToTheFrontOnASelectionChange)
     std::vector<std::string> fronted;
     for (const auto& notice : backend.form_notices())
         if (notice.kind == host::ui::FormNotice::Front) fronted.push_back(notice.form);
-    EXPECT_EQ(fronted, (std::vector<std::string>{"UserForm13", "zhaofuwufei", "钢筋抽样"}));
+    EXPECT_EQ(fronted, (std::vector<std::string>{"UserForm13", "钢筋抽样", "zhaofuwufei"}));
 }
 
 }  // namespace
