@@ -98,7 +98,9 @@ class DialogsTest : public WorkbenchTest {
         Choose(caption);
         FormWindow* window = bench->backend().window_of(form);
         EXPECT_NE(window, nullptr) << form;
-        if (window) EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        if (window) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
         return window;
     }
     QWidget* W(FormWindow* window, const std::string& control) {
