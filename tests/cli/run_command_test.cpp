@@ -44,7 +44,8 @@ class RunCommand : public WorkbookFiles {
         if (!std::filesystem::exists(folder)) {
             std::filesystem::create_directories(folder);
             for (const auto& entry : std::filesystem::directory_iterator(built.parent_path())) {
-                if (entry.is_regular_file())
+                // Hidden files are other programs' saves in progress, not part of the add-in.
+                if (entry.is_regular_file() && !entry.path().filename().string().starts_with('.'))
                     std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
             }
         }

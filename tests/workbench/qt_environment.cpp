@@ -32,6 +32,24 @@ class QtEnvironment : public ::testing::Environment {
 
 [[maybe_unused]] auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
+// A folder of this test's own holding the built add-in (linked) and copies of its companion
+// files, so what the add-in saves beside itself (the names library after an edit) stays in
+// the test instead of changing the build tree under other tests that read or copy it.
+std::filesystem::path private_addin_folder(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(QUVERO_BINARY_DIR) / "addin";
+    fs::create_directories(folder);
+    fs::create_symlink(built / "libCalcbridge.so", folder / "libCalcbridge.so");
+    for (const auto& entry : fs::directory_iterator(built)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with('.') || name.ends_with(".so") ||
+            name.ends_with(".cmake"))
+            continue;
+        fs::copy_file(entry.path(), folder / name);
+    }
+    return folder;
+}
+
 }  // namespace
 
 void WorkbenchTest::SetUp() {
@@ -46,7 +64,7 @@ void WorkbenchTest::SetUp() {
     host::ui::AddinRegistration calcbridge;
     calcbridge.prog_id = "Calcbridge.Connect";
     calcbridge.friendly_name = "Quvero软件";
-    calcbridge.library = std::filesystem::path(QUVERO_BINARY_DIR) / "addin" / "libCalcbridge.so";
+    calcbridge.library = private_addin_folder(folder / "addin") / "libCalcbridge.so";
     host::ui::write_registration(host::ui::addin_registration_folder(), calcbridge);
     bench = std::make_unique<Workbench>();
     bench->window().resize(1200, 760);
