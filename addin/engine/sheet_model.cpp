@@ -20,6 +20,17 @@ std::string_view KindOfCodeName(const std::string& code_name) {
     return {};
 }
 
+// Fills cells first..last of the row, unless every one has that fill already: a
+// recalculation colours every row, and most rows' marks have not changed since the last one.
+void FillRow(Worksheet& sheet, int row, int first, int last, int fill) {
+    for (int column = first; column <= last; ++column) {
+        if (sheet.cells(row, column).interior_color_index() != fill) {
+            detail::RowSpan(sheet, row, first, last).set_interior_color_index(fill);
+            return;
+        }
+    }
+}
+
 void DrawGrid(const Range& grid) {
     using host::model::BorderEdge;
     using host::model::BorderWeight;
@@ -101,18 +112,18 @@ void Engine::ColourRowByMarks(std::int32_t row) {
     Worksheet& sheet = RequireCurrentSheet();
     std::string remark = detail::CellText(sheet, row, col::g);
     if (remark.starts_with(kTotalRowRemarkMark)) {
-        sheet.cells(row, col::c).set_interior_color_index(colour::total_row_name);
+        FillRow(sheet, row, col::c, col::c, colour::total_row_name);
         return;
     }
     if (remark.starts_with(kCalculatorRemarkMark)) {
-        sheet.cells(row, col::c).set_interior_color_index(colour::yellow);
+        FillRow(sheet, row, col::c, col::c, colour::yellow);
         return;
     }
     std::string marker = detail::CellText(sheet, row, col::a);
     int fill = marker == kSubtotalMarker ? colour::subtotal_row
                : marker == kTotalMarker  ? colour::total_row
                                          : colour::automatic;
-    detail::RowSpan(sheet, row, col::b, col::o).set_interior_color_index(fill);
+    FillRow(sheet, row, col::b, col::o, fill);
 }
 
 void Engine::SyncPhoneticsVisibility(std::int32_t row) {
