@@ -61,6 +61,32 @@ void PaintFrame(quvero::workbench::SheetView& view, QImage& frame) {
     view.viewport()->render(&frame);
 }
 
+// The window on the workbook, settled: what opening queued (the bars rebuilt after the
+// add-in filled them, the first paint) is done before anything is measured.
+struct OpenedWindow {
+    OpenedWindow() : bench(OpenWindow()), view(*bench->window().view()), sheet(*view.sheet()) {
+        QApplication::processEvents();
+        frame = QImage(view.viewport()->size(), QImage::Format_RGB32);
+    }
+    void paint() { PaintFrame(view, frame); }
+    // The active cell on a row, in sight, its editor open with text typed, as the user leaves
+    // it before pressing Enter.
+    void type(int row, int column, const QString& text) {
+        bench->session().select(sheet.cells(row, column));
+        view.ensure_visible(row, column);
+        view.begin_edit(false);
+        view.set_editor_text(text);
+    }
+
+    std::unique_ptr<quvero::workbench::Workbench> bench;
+    quvero::workbench::SheetView& view;
+    host::model::Worksheet& sheet;
+    QImage frame;
+};
+
+// The spare row below the table, where a new entry is typed.
+constexpr int kNewRow = kItems + 4;
+
 void BM_OpenAndShow(benchmark::State& state) {
     Qt();
     Workbook();
@@ -77,42 +103,34 @@ BENCHMARK(BM_OpenAndShow)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ScrollFrame(benchmark::State& state) {
     Qt();
-    auto bench = OpenWindow();
-    auto& view = *bench->window().view();
-    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
+    OpenedWindow w;
     const int top = static_cast<int>(state.range(0));
     int step = 0;
     for (auto _ : state) {
         // Each frame scrolls by three rows, as one notch of the wheel does.
-        view.verticalScrollBar()->setValue(top + (step++ % 20) * 3);
-        PaintFrame(view, frame);
+        w.view.verticalScrollBar()->setValue(top + (step++ % 20) * 3);
+        w.paint();
     }
 }
 BENCHMARK(BM_ScrollFrame)->Arg(0)->Arg(30000)->Arg(59950)->Unit(benchmark::kMillisecond);
 
 void BM_TypeFormulaToRepaint(benchmark::State& state) {
     Qt();
-    auto bench = OpenWindow();
-    auto& view = *bench->window().view();
-    auto& sheet = *view.sheet();
-    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
-    const int row = kItems + 4;  // the spare row below the table
+    OpenedWindow w;
     for (auto _ : state) {
         state.PauseTiming();
-        bench->session().select(sheet.cells(row, 6));
-        view.ensure_visible(row, 6);
-        view.begin_edit(false);
-        view.set_editor_text(QStringLiteral("3.6*2"));
+        w.type(kNewRow, 6, QStringLiteral("3.6*2"));
         state.ResumeTiming();
-        view.commit_edit();
-        PaintFrame(view, frame);
+        w.view.commit_edit();
+        QApplication::processEvents();  // the change channel's repaint
+        w.paint();
     }
 }
 BENCHMARK(BM_TypeFormulaToRepaint)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 #ifdef QUVERO_CALCBRIDGE_LIBRARY
-// A window with this build's Calcbridge registered and connected, on the workbook.
-std::unique_ptr<quvero::workbench::Workbench> OpenWindowWithAddin() {
+// This build's Calcbridge registered, so the next window connects it.
+void RegisterCalcbridge() {
     const auto config = std::filesystem::temp_directory_path() / "bench_workbench_config";
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config.string()));
     host::ui::AddinRegistration calcbridge;
@@ -120,7 +138,6 @@ std::unique_ptr<quvero::workbench::Workbench> OpenWindowWithAddin() {
     calcbridge.friendly_name = "Quvero软件";
     calcbridge.library = QUVERO_CALCBRIDGE_LIBRARY;
     host::ui::write_registration(host::ui::addin_registration_folder(), calcbridge);
-    return OpenWindow();
 }
 
 // Enter on "3.6[轴线长]*2" in f of the row below the table: the add-in computes e (7.2) and
@@ -128,24 +145,20 @@ std::unique_ptr<quvero::workbench::Workbench> OpenWindowWithAddin() {
 // back with undo, unmeasured, so every iteration types into the same new row.
 void BM_TypeQuantityToRepaint(benchmark::State& state) {
     Qt();
-    auto bench = OpenWindowWithAddin();
-    auto& view = *bench->window().view();
-    auto& sheet = *view.sheet();
-    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
-    const int row = kItems + 4;
+    RegisterCalcbridge();
+    OpenedWindow w;
     for (auto _ : state) {
         state.PauseTiming();
-        bench->session().select(sheet.cells(row, 6));
-        view.ensure_visible(row, 6);
-        view.begin_edit(false);
-        view.set_editor_text(QStringLiteral("3.6[轴线长]*2"));
+        w.type(kNewRow, 6, QStringLiteral("3.6[轴线长]*2"));
         state.ResumeTiming();
-        view.commit_edit();
+        w.view.commit_edit();
         QApplication::processEvents();  // the change channel's repaint
-        PaintFrame(view, frame);
+        w.paint();
         state.PauseTiming();
-        if (sheet.cells(row, 5).value() != host::Value(7.2)) state.SkipWithError("e is not 7.2");
-        bench->window().undo();
+        if (w.sheet.cells(kNewRow, 5).value() != host::Value(7.2))
+            state.SkipWithError("e is not 7.2");
+        w.bench->window().undo();
+        QApplication::processEvents();
         state.ResumeTiming();
     }
 }
@@ -155,19 +168,16 @@ BENCHMARK(BM_TypeQuantityToRepaint)->Unit(benchmark::kMillisecond)->Iterations(1
 // painted again.
 void BM_UndoTypedQuantity(benchmark::State& state) {
     Qt();
-    auto bench = OpenWindowWithAddin();
-    auto& view = *bench->window().view();
-    auto& sheet = *view.sheet();
-    QImage frame(view.viewport()->size(), QImage::Format_RGB32);
-    const int row = kItems + 4;
+    RegisterCalcbridge();
+    OpenedWindow w;
     for (auto _ : state) {
         state.PauseTiming();
-        bench->session().type_into_cell(sheet.cells(row, 6), "3.6[轴线长]*2");
+        w.bench->session().type_into_cell(w.sheet.cells(kNewRow, 6), "3.6[轴线长]*2");
         QApplication::processEvents();
         state.ResumeTiming();
-        bench->window().undo();
+        w.bench->window().undo();
         QApplication::processEvents();
-        PaintFrame(view, frame);
+        w.paint();
     }
 }
 BENCHMARK(BM_UndoTypedQuantity)->Unit(benchmark::kMillisecond)->Iterations(10);

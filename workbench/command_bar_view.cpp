@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "host/ui/command_bars.hpp"
 #include "workbench/face_icons.hpp"
@@ -27,6 +30,39 @@ std::weak_ptr<CommandBarControl> weak(CommandBarControl& control) {
     return control.shared_from_this();
 }
 
+// Which control each action or widget of a bar or menu shows, so their enabled states can follow
+// the controls without building the widgets again: a cell edit starting or ending locks and
+// frees every button, and rebuilding the bars for it costs more than the edit itself.
+class ControlLinks : public QObject {
+  public:
+    explicit ControlLinks(QObject* owner) : QObject(owner) { setObjectName(name()); }
+    static QString name() { return QStringLiteral("quvero-control-links"); }
+
+    void add(QObject* shown, CommandBarControl& control) {
+        links_.emplace_back(shown, weak(control));
+    }
+    void refresh() const {
+        for (const auto& [shown, link] : links_) {
+            const auto control = link.lock();
+            if (!shown || !control || control->removed()) continue;
+            if (auto* action = qobject_cast<QAction*>(shown.data()))
+                action->setEnabled(control->enabled());
+            else if (auto* widget = qobject_cast<QWidget*>(shown.data()))
+                widget->setEnabled(control->enabled());
+        }
+    }
+
+  private:
+    std::vector<std::pair<QPointer<QObject>, std::weak_ptr<CommandBarControl>>> links_;
+};
+
+void link(QObject& owner, QObject* shown, CommandBarControl& control) {
+    auto* links = owner.findChild<QObject*>(ControlLinks::name(), Qt::FindDirectChildrenOnly);
+    auto* known = dynamic_cast<ControlLinks*>(links);
+    if (!known) known = new ControlLinks(&owner);
+    known->add(shown, control);
+}
+
 QAction* make_action(CommandBarControl& control, const BarActions& actions, QObject* parent,
                      bool in_menu) {
     auto* action = new QAction(menu_caption(control.caption()), parent);
@@ -37,6 +73,7 @@ QAction* make_action(CommandBarControl& control, const BarActions& actions, QObj
     action->setToolTip(
         QString::fromStdString(control.tooltip().empty() ? control.caption() : control.tooltip()));
     action->setEnabled(control.enabled());
+    link(*parent, action, control);
     QObject::connect(action, &QAction::triggered, parent, [w = weak(control), actions] {
         if (auto c = w.lock(); c && !c->removed()) actions.click(*c);
     });
@@ -62,6 +99,7 @@ QWidget* make_combo(CommandBarControl& control, const BarActions& actions, QWidg
     if (control.drop_down_width() > 0) combo->view()->setMinimumWidth(control.drop_down_width());
     combo->setToolTip(QString::fromStdString(control.tooltip()));
     box->setEnabled(control.enabled());
+    link(*parent, box, control);
     layout->addWidget(combo);
     QObject::connect(combo, &QComboBox::activated, box, [w = weak(control), actions](int index) {
         if (auto c = w.lock(); c && !c->removed()) actions.pick(*c, index + 1);
@@ -90,6 +128,11 @@ QMenu* make_popup_menu(CommandBarControl& popup, const BarActions& actions, QWid
 
 QString menu_caption(const std::string& caption) { return QString::fromStdString(caption); }
 
+void refresh_enabled(QObject& root) {
+    for (QObject* links : root.findChildren<QObject*>(ControlLinks::name()))
+        if (auto* known = dynamic_cast<ControlLinks*>(links)) known->refresh();
+}
+
 void fill_menu(QMenu& menu, host::ui::CommandBarControls& controls, const BarActions& actions) {
     menu.setToolTipsVisible(true);
     for (CommandBarControl* control : controls.all()) {
@@ -98,6 +141,7 @@ void fill_menu(QMenu& menu, host::ui::CommandBarControls& controls, const BarAct
         if (control->type() == ControlType::Popup) {
             QMenu* sub = make_popup_menu(*control, actions, &menu);
             sub->menuAction()->setEnabled(control->enabled());
+            link(menu, sub->menuAction(), *control);
             menu.addMenu(sub);
         } else if (control->type() == ControlType::Button) {
             menu.addAction(make_action(*control, actions, &menu, true));
@@ -123,6 +167,7 @@ QToolBar* make_tool_bar(host::ui::CommandBar& bar, const BarActions& actions, QW
                 button->setPopupMode(QToolButton::InstantPopup);
                 button->setToolButtonStyle(Qt::ToolButtonTextOnly);
                 button->setEnabled(control->enabled());
+                link(*tool_bar, button, *control);
                 tool_bar->addWidget(button);
                 break;
             }

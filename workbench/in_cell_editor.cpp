@@ -101,6 +101,12 @@ bool InCellEditor::event(QEvent* event) {
 }
 
 void InCellEditor::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Z takes back typing first; with nothing typed left to take back it leaves the cell
+    // as it was, as Esc does, and the next Ctrl+Z undoes the last step on the sheet.
+    if (event->matches(QKeySequence::Undo) && !isUndoAvailable()) {
+        emit cancel_requested();
+        return;
+    }
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     switch (event->key()) {
         case Qt::Key_Return:

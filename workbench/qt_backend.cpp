@@ -199,6 +199,8 @@ void QtBackend::command_bars_changed() {
     });
 }
 
+void QtBackend::command_bar_states_changed() { emit bar_states_changed(); }
+
 void QtBackend::clipboard_changed(const host::ui::Clipboard& clipboard) {
     // The system clipboard holds the host's text; an object or nothing clears it, so its old
     // text does not read as the host's.

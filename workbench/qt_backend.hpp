@@ -38,6 +38,7 @@ class QtBackend : public QObject, public host::ui::Backend {
     void form_changed(host::ui::Form& form) override;
     void repaint_form(host::ui::Form& form) override;
     void command_bars_changed() override;
+    void command_bar_states_changed() override;
     void clipboard_changed(const host::ui::Clipboard& clipboard) override;
     std::optional<std::string> system_clipboard_text() const override;
     void show_context_menu(const std::string& bar) override;
@@ -54,6 +55,8 @@ class QtBackend : public QObject, public host::ui::Backend {
   signals:
     // Queued: the host's command bars changed (rebuild the tool bars and menus).
     void bars_changed();
+    // Only enabled states changed: the bars are updated in place, at once.
+    void bar_states_changed();
     // A form was brought over the workbench's windows (on a selection change, for one).
     void form_raised(const QString& form);
     // A line for the status bar (what happened that has no window of its own yet).

@@ -436,7 +436,9 @@ void SheetView::report_error(const std::exception& e) {
 }
 
 void SheetView::after_action() {
-    refresh();
+    // When the action changed the layout (a typed row that inserted the spare row), the queued
+    // catch-up refreshes anyway: measuring the sheet's rows twice per keystroke is felt.
+    if (!layout_due_) refresh();
     emit selection_changed();
 }
 

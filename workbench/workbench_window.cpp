@@ -70,6 +70,7 @@ WorkbenchWindow::WorkbenchWindow(host::ui::Session& session, QtBackend& backend,
     build_menus();
     build_status_bar();
     connect(&backend_, &QtBackend::bars_changed, this, &WorkbenchWindow::rebuild_bars);
+    connect(&backend_, &QtBackend::bar_states_changed, this, [this] { refresh_enabled(*this); });
     connect(&backend_, &QtBackend::notice, this,
             [this](const QString& text) { statusBar()->showMessage(text, 5000); });
     connect(&backend_, &QtBackend::context_menu, this,
@@ -449,7 +450,7 @@ void WorkbenchWindow::set_edit_mode(bool editing) {
     refresh_status();
     refresh_undo_actions();
     // Buttons read disabled while a cell is edited; the bars show it.
-    rebuild_bars();
+    refresh_enabled(*this);
     if (!editing) refresh_formula_bar();
 }
 

@@ -56,6 +56,9 @@ class Backend {
     // The command bars changed. A front end rebuilds its bars after the click that caused
     // this has returned (the clicked control may be gone by then).
     virtual void command_bars_changed() {}
+    // Only the controls' enabled states changed (a cell edit started or ended and locked or
+    // freed the buttons): a front end may update its widgets in place. By default, as above.
+    virtual void command_bar_states_changed() { command_bars_changed(); }
     virtual void clipboard_changed(const Clipboard&) {}
     // The text on the system clipboard, when there is a system clipboard (the workbench); the
     // host clipboard then reads text from it, so text copied in other programs pastes.

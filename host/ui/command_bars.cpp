@@ -394,7 +394,7 @@ CommandBarControl* CommandBars::find_control(const FindCriteria& criteria) const
 
 void CommandBars::set_edit_mode(bool editing) {
     edit_mode_ = editing;
-    changed();
+    if (backend_) backend_->command_bar_states_changed();
 }
 
 namespace {

@@ -130,15 +130,36 @@ TEST_F(CommandBarsTest, ClicksAndPicksReachTheHandlersAndChangesRebuildTheBar) {
     EXPECT_EQ(rebuilt->findChild<QComboBox*>(QStringLiteral("名称"))->count(), 3);
 }
 
-TEST_F(CommandBarsTest, ButtonsAreDisabledWhileACellIsEdited) {
-    AddBar();
+TEST_F(CommandBarsTest, ButtonsAreDisabledWhileACellIsEditedWithoutRebuildingTheBars) {
+    host::ui::CommandBar& host_bar = AddBar();
     bench->window().new_workbook();
     Settle();
+    QToolBar* bar = ToolBar(QStringLiteral("示例工具栏"));
+    QToolButton* menu_button = nullptr;
+    for (auto* button : bar->findChildren<QToolButton*>())
+        if (button->text() == QStringLiteral("工程文件")) menu_button = button;
+    ASSERT_NE(menu_button, nullptr);
     QTest::keyClicks(bench->window().view(), QStringLiteral("1"));
     Settle();
-    QToolBar* bar = ToolBar(QStringLiteral("示例工具栏"));
+    // The same tool bar, its states updated in place: a keystroke must not rebuild the bars.
+    ASSERT_EQ(ToolBar(QStringLiteral("示例工具栏")), bar);
     EXPECT_FALSE(Action(bar, QStringLiteral("全部重算"))->isEnabled());
+    EXPECT_FALSE(menu_button->isEnabled());
     EXPECT_TRUE(bar->findChild<QComboBox*>(QStringLiteral("名称"))->parentWidget()->isEnabled());
+
+    QTest::keyClick(bench->window().view()->focusWidget(), Qt::Key_Escape);
+    Settle();
+    ASSERT_EQ(ToolBar(QStringLiteral("示例工具栏")), bar);
+    EXPECT_TRUE(Action(bar, QStringLiteral("全部重算"))->isEnabled());
+    EXPECT_TRUE(menu_button->isEnabled());
+    // A button the add-in disabled stays disabled when the edit ends.
+    host_bar.controls()["全部重算"].set_enabled(false);
+    Settle();
+    QTest::keyClicks(bench->window().view(), QStringLiteral("2"));
+    QTest::keyClick(bench->window().view()->focusWidget(), Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(
+        Action(ToolBar(QStringLiteral("示例工具栏")), QStringLiteral("全部重算"))->isEnabled());
 }
 
 TEST_F(CommandBarsTest, TheHostsCellMenuAndEditMenuAreDrawnFromItsBars) {

@@ -104,6 +104,30 @@ TEST_F(EditorTest, CtrlZTakesTheTypedRowBackInOneStepAndCtrlYReplaysIt) {
     EXPECT_EQ(Sheet().style_bands(6).size(), bands_after);
 }
 
+TEST_F(EditorTest, CtrlZWhileEditingTakesBackTheTypingThenTheEditThenTheLastStep) {
+    bench->window().new_workbook();
+    Click(2, 2);
+    Type(QStringLiteral("7"));
+    Key(Qt::Key_Return);
+    ASSERT_DOUBLE_EQ(Sheet().range("B2").value().number(), 7);
+    ASSERT_EQ(Active().address(false), "B3");
+    Type(QStringLiteral("12"));
+    ASSERT_TRUE(View().editing());
+    // The editor's own undo first, then the edit is left: at most a few presses, and the
+    // step before the edit stays done meanwhile.
+    for (int press = 0; press < 4 && View().editing(); ++press) {
+        QTest::keyClick(View().editor(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_DOUBLE_EQ(Sheet().range("B2").value().number(), 7);
+    }
+    EXPECT_FALSE(View().editing());
+    EXPECT_TRUE(Sheet().range("B3").value().is_empty());
+    EXPECT_EQ(Active().address(false), "B3");
+    // Out of the editor, Ctrl+Z is the window's undo again.
+    ASSERT_TRUE(bench->window().undo_action()->isEnabled());
+    bench->window().undo_action()->trigger();
+    EXPECT_TRUE(Sheet().range("B2").value().is_empty());
+}
+
 TEST_F(EditorTest, WritesWithEventsOffReachTheWindowAtOnce) {
     bench->window().new_workbook();
     Click(2, 2);
