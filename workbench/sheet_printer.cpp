@@ -7,6 +7,7 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "host/model/address.hpp"
 #include "host/model/workbook.hpp"
@@ -155,7 +156,8 @@ std::vector<HeaderPiece> header_pieces(const QString& code, const HeaderContext&
 
 SheetPrinter::SheetPrinter(host::model::Worksheet& sheet)
     : sheet_(sheet), layout_(page_layout_of(sheet)) {
-    std::tie(title_first_, title_last_) = title_rows_of(sheet.page_setup().print_title_rows);
+    std::tie(title_first_, title_last_) =
+        title_rows_of(std::as_const(sheet).page_setup().print_title_rows);
     const Area used = sheet.used_range().area();
     last_row_ = used.bottom;
     last_column_ = used.right;
@@ -186,7 +188,7 @@ void SheetPrinter::cut_pages() {
     const double page_height = (paper.height() - 2 * kEndMargin) * kUnitsPerPoint;
     const double width = static_cast<double>(geometry.column_left(last_column_ + 1));
     const double height = static_cast<double>(geometry.row_top(last_row_ + 1));
-    const host::model::PageSetup& setup = sheet_.page_setup();
+    const host::model::PageSetup& setup = std::as_const(sheet_).page_setup();
     scale_ = 1.0;
     if (setup.fit_to_pages) {
         if (setup.fit_pages_wide > 0 && width > 0)
@@ -318,7 +320,7 @@ int SheetPrinter::paint_rows(QPainter& painter, int first_row, int last_row,
 }
 
 void SheetPrinter::paint_header_footer(QPainter& painter, int number) const {
-    const host::model::PageSetup& setup = sheet_.page_setup();
+    const host::model::PageSetup& setup = std::as_const(sheet_).page_setup();
     const QFileInfo file(QString::fromStdString(sheet_.workbook().full_name()));
     const HeaderContext context{
         number, static_cast<int>(pages_.size()), QString::fromStdString(sheet_.name()),

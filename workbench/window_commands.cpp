@@ -71,31 +71,43 @@ void WorkbenchWindow::build_extra_actions() {
 
 // --- Printing
 
-void WorkbenchWindow::print_preview() {
+// The active sheet's pages and a printer laid out for them.
+struct PrintJob {
+    explicit PrintJob(host::model::Worksheet& sheet)
+        : sheet(sheet), pages(sheet), printer(QPrinter::HighResolution) {
+        printer.setPageLayout(pages.layout());
+        printer.setFullPage(true);
+    }
+    host::model::Worksheet& sheet;
+    const SheetPrinter pages;
+    QPrinter printer;
+};
+
+// Printing starts from the cells as the user sees them: an edit in progress is committed
+// first, and a refused commit or no sheet prints nothing.
+std::unique_ptr<PrintJob> WorkbenchWindow::print_job() {
     host::model::Worksheet* sheet = session_.application().active_sheet();
-    if (sheet == nullptr || (view_->editing() && !view_->commit_edit())) return;
-    const SheetPrinter pages(*sheet);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pages.layout());
-    printer.setFullPage(true);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(tr("Print Preview - %1").arg(QString::fromStdString(sheet->name())));
+    if (sheet == nullptr || (view_->editing() && !view_->commit_edit())) return nullptr;
+    return std::make_unique<PrintJob>(*sheet);
+}
+
+void WorkbenchWindow::print_preview() {
+    const std::unique_ptr<PrintJob> job = print_job();
+    if (!job) return;
+    QPrintPreviewDialog preview(&job->printer, this);
+    preview.setWindowTitle(tr("Print Preview - %1").arg(QString::fromStdString(job->sheet.name())));
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&pages](QPrinter* device) { pages.print(*device); });
+            [&job](QPrinter* device) { job->pages.print(*device); });
     preview.resize(900, 760);
     preview.exec();
 }
 
 void WorkbenchWindow::print() {
-    host::model::Worksheet* sheet = session_.application().active_sheet();
-    if (sheet == nullptr || (view_->editing() && !view_->commit_edit())) return;
-    const SheetPrinter pages(*sheet);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pages.layout());
-    printer.setFullPage(true);
-    QPrintDialog dialog(&printer, this);
+    const std::unique_ptr<PrintJob> job = print_job();
+    if (!job) return;
+    QPrintDialog dialog(&job->printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    pages.print(printer);
+    job->pages.print(job->printer);
 }
 
 bool WorkbenchWindow::export_pdf(const QString& path) {

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 namespace host::model {
 class Workbook;
@@ -27,6 +28,7 @@ namespace quvero::workbench {
 class QtBackend;
 class SheetView;
 struct BarActions;
+struct PrintJob;
 
 class WorkbenchWindow : public QMainWindow {
     Q_OBJECT
@@ -74,6 +76,7 @@ class WorkbenchWindow : public QMainWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    std::unique_ptr<PrintJob> print_job();
     void build_menus();
     void build_extra_actions();
     void remember_file(const QString& path);

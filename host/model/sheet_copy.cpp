@@ -66,7 +66,7 @@ Worksheet& Worksheet::copy_after(Worksheet& after) const {
     std::string code = unique_code_name(wb, code_name_);
     Worksheet& copy = wb.add_sheet(unique_name(wb, name_), &after);
     copy.set_code_name(code);
-    // Adding a sheet is not undone, so neither is filling it.
+    // Undoing the copy takes the whole sheet out: filling it needs no record of its own.
     UndoHistory::Suspend unrecorded(application().undo_history());
     copy_cells(*this, copy);
     for (const auto& shape : shapes_) copy.shapes_.push_back(std::make_unique<Shape>(*shape));

@@ -8,9 +8,10 @@
 //
 // Recording happens only inside a step that a front end opens for a user gesture. A change
 // made outside any step (an automation script, a timer) cannot be undone, and the steps before
-// it may no longer fit the sheet, so it clears the history, as the host's macros do. Opening
-// files, adding and copying sheets are neither recorded nor clear the history; deleting a
-// sheet or closing a workbook clears it.
+// it may no longer fit the sheet, so it clears the history, as the host's macros do. Adding
+// or copying a sheet (undone by taking it out whole), renaming it, showing or hiding it and
+// its page setup are recorded inside a step; outside one they neither are recorded nor clear
+// the history, and neither does opening files. Deleting a sheet or closing a workbook clears it.
 #pragma once
 
 #include <cstddef>

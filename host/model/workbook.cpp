@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/model/application.hpp"
+#include "host/model/detail/journal.hpp"
 #include "host/model/error.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/compare.hpp"
@@ -79,6 +80,7 @@ Worksheet& Workbook::add_sheet(const std::string& name, const Worksheet* after) 
     }
     Worksheet& added = **sheets_.insert(pos, std::move(sheet));
     Worksheet* old = active_sheet_;
+    detail::note_sheet_added(added, old);
     active_sheet_ = &added;
     mark_changed();
     app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
@@ -108,6 +110,37 @@ void Workbook::delete_sheet(Worksheet& sheet) {
         active_sheet_ = next->get();
         if (is_active()) app_->raise_sheet_activate(*active_sheet_);
     }
+    mark_changed();
+    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+}
+
+std::unique_ptr<Worksheet> Workbook::take_sheet(Worksheet& sheet, Worksheet* active) {
+    auto it =
+        std::find_if(sheets_.begin(), sheets_.end(), [&](auto& p) { return p.get() == &sheet; });
+    if (it == sheets_.end()) return nullptr;
+    auto& found = app_->find_state().last_found;
+    if (found && &found->worksheet() == &sheet) found.reset();
+    std::unique_ptr<Worksheet> taken = std::move(*it);
+    auto next = sheets_.erase(it);
+    const bool listed = std::any_of(sheets_.begin(), sheets_.end(),
+                                    [&](auto& p) { return p.get() == active && p->visible(); });
+    if (listed) {
+        active_sheet_ = active;
+    } else if (active_sheet_ == &sheet || active_sheet_ == nullptr) {
+        if (next == sheets_.end() && next != sheets_.begin()) --next;
+        while (next != sheets_.begin() && !(*next)->visible()) --next;
+        active_sheet_ = sheets_.empty() ? nullptr : next->get();
+    }
+    mark_changed();
+    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+    return taken;
+}
+
+void Workbook::put_sheet(std::unique_ptr<Worksheet> sheet, int index) {
+    const auto at = static_cast<std::size_t>(std::clamp(index, 1, sheet_count() + 1) - 1);
+    Worksheet& put =
+        **sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(at), std::move(sheet));
+    active_sheet_ = &put;
     mark_changed();
     app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
 }

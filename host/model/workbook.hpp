@@ -108,6 +108,11 @@ class Workbook {
 
     // Model internals.
     void set_active_sheet(Worksheet* sheet) { active_sheet_ = sheet; }
+    // The undo history takes an added sheet out whole and puts the same object back, so what
+    // it recorded of the sheet stays valid. Taking out makes `active` the active sheet (the
+    // nearest visible one when it is gone); putting back at `index` makes the sheet active.
+    std::unique_ptr<Worksheet> take_sheet(Worksheet& sheet, Worksheet* active);
+    void put_sheet(std::unique_ptr<Worksheet> sheet, int index);
     void mark_changed() { saved_ = false; }
 
   private:

@@ -50,6 +50,7 @@ void Worksheet::set_name(const std::string& name) {
     for (Worksheet* other : workbook_->sheets())
         if (other != this && text::same_name(other->name(), name))
             raise_1004("Cannot rename a sheet to the same name as another sheet: '" + name + "'");
+    detail::note_sheet(*this);
     name_ = name;
     application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
@@ -66,7 +67,21 @@ void Worksheet::set_visible(bool visible) {
         for (Worksheet* ws : workbook_->sheets()) shown += ws->visible() ? 1 : 0;
         if (shown <= 1) raise_1004("A workbook must contain at least one visible worksheet");
     }
+    detail::note_sheet(*this);
     visible_ = visible;
+    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
+}
+
+PageSetup& Worksheet::page_setup() {
+    detail::note_sheet(*this);
+    return page_setup_;
+}
+
+void Worksheet::restore_properties(std::string name, bool visible, PageSetup page_setup) {
+    name_ = std::move(name);
+    visible_ = visible;
+    page_setup_ = std::move(page_setup);
+    workbook_->mark_changed();
     application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 

@@ -153,7 +153,8 @@ class Worksheet {
     // HostError 1004 when the clipboard holds no shape.
     Shape& paste();
 
-    PageSetup& page_setup() { return page_setup_; }
+    // Changes made through the first are steps of the undo history, like every other write.
+    PageSetup& page_setup();
     const PageSetup& page_setup() const { return page_setup_; }
 
     // Makes the sheet the active sheet of its workbook and that workbook active (raising
@@ -220,6 +221,8 @@ class Worksheet {
     std::string& selected_shape_name() { return selected_shape_; }
     // Puts the selection back as the undo history recorded it, without events.
     void restore_selection(const Area& selection, int active_row, int active_column);
+    // Puts name, visibility and page setup back as the undo history recorded them.
+    void restore_properties(std::string name, bool visible, PageSetup page_setup);
 
   private:
     friend class Workbook;

@@ -2,6 +2,7 @@
 #include "host/model/detail/journal.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/model/application.hpp"
 #include "host/model/changes.hpp"
@@ -13,7 +14,17 @@ namespace host::model::detail {
 
 namespace {
 
-enum KeyKind { kCell = 0, kValue, kStyles, kRowProps, kColumnProps, kMerges, kFormats, kShapes };
+enum KeyKind {
+    kCell = 0,
+    kValue,
+    kStyles,
+    kRowProps,
+    kColumnProps,
+    kMerges,
+    kFormats,
+    kShapes,
+    kSheet
+};
 
 CellCopy copy_of(int row, int column, const Cell& cell) {
     CellCopy copy{row, column, cell.value, nullptr, {}, {}};
@@ -134,6 +145,26 @@ void restore(ShapesImage& image, Journal& out) {
     changed(*image.sheet, ModelChange::Kind::Layout);
 }
 
+void restore(SheetImage& image, Journal& out) {
+    out.sheet(*image.sheet);
+    image.sheet->restore_properties(std::move(image.name), image.visible,
+                                    std::move(image.page_setup));
+}
+
+void restore(SheetAdded& added, Journal& out) {
+    Worksheet& sheet = *added.sheet;
+    const int index = sheet.index();
+    std::unique_ptr<Worksheet> held = sheet.workbook().take_sheet(sheet, added.was_active);
+    if (held) out.sheet_taken_out(sheet, index, std::move(held));
+}
+
+void restore(SheetTakenOut& taken, Journal& out) {
+    Workbook& workbook = taken.sheet->workbook();
+    Worksheet* active = workbook.active_sheet();
+    workbook.put_sheet(std::move(taken.held), taken.index);
+    out.sheet_added(*taken.sheet, active);
+}
+
 void restore(RowMove& move, Journal&) {
     // move_rows records the opposite move itself.
     move_rows(*move.sheet, move.at, move.count);
@@ -147,6 +178,11 @@ void changed(Worksheet& sheet, ModelChange::Kind kind, const Area& area) {
 }
 
 Journal* journal_of(Worksheet& sheet) { return sheet.application().undo_history().journal(); }
+
+Journal* step_journal_of(Worksheet& sheet) {
+    UndoHistory& history = sheet.application().undo_history();
+    return history.recording() ? history.journal() : nullptr;
+}
 
 void Journal::area(Worksheet& sheet, const Area& area) {
     if (area.cell_count() == 1 && !first_time({&sheet, area.top, area.left, kCell})) return;
@@ -221,6 +257,26 @@ void Journal::shapes(Worksheet& sheet) {
     for (const auto& shape : sheet.shape_list()) image.shapes.push_back(*shape);
     weight_ += image.shapes.size() + 1;
     records_.push_back(std::move(image));
+}
+
+void Journal::sheet(Worksheet& sheet) {
+    // A sheet being made is not in its workbook yet: adding it is what the step records.
+    const auto listed = sheet.workbook().sheets();
+    if (std::find(listed.begin(), listed.end(), &sheet) == listed.end()) return;
+    if (!first_time({&sheet, 0, 0, kSheet})) return;
+    ++weight_;
+    records_.push_back(
+        SheetImage{&sheet, sheet.name(), sheet.visible(), std::as_const(sheet).page_setup()});
+}
+
+void Journal::sheet_added(Worksheet& sheet, Worksheet* was_active) {
+    ++weight_;
+    records_.push_back(SheetAdded{&sheet, was_active});
+}
+
+void Journal::sheet_taken_out(Worksheet& sheet, int index, std::unique_ptr<Worksheet> held) {
+    ++weight_;
+    records_.push_back(SheetTakenOut{&sheet, index, std::move(held)});
 }
 
 void Journal::moved_rows(Worksheet& sheet, int at, int count) {

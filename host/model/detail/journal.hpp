@@ -72,6 +72,24 @@ struct ShapesImage {
     std::vector<Shape> shapes;
     std::string selected;
 };
+// A sheet's name, visibility and page setup.
+struct SheetImage {
+    Worksheet* sheet;
+    std::string name;
+    bool visible;
+    PageSetup page_setup;
+};
+// A sheet added to its workbook: undone by taking it out, `was_active` active again.
+struct SheetAdded {
+    Worksheet* sheet;
+    Worksheet* was_active;
+};
+// A sheet an undo took out, held until a redo puts it back at its index.
+struct SheetTakenOut {
+    Worksheet* sheet;
+    int index;
+    std::unique_ptr<Worksheet> held;
+};
 // Entire rows to move at the storage level: count > 0 inserts, count < 0 deletes.
 struct RowMove {
     Worksheet* sheet;
@@ -80,7 +98,8 @@ struct RowMove {
 };
 
 using Record = std::variant<AreaImage, ValueImage, StyleImage, BlankStylesImage, RowPropsImage,
-                            ColumnPropsImage, MergesImage, FormatsImage, ShapesImage, RowMove>;
+                            ColumnPropsImage, MergesImage, FormatsImage, ShapesImage, SheetImage,
+                            SheetAdded, SheetTakenOut, RowMove>;
 
 class Journal {
   public:
@@ -93,6 +112,10 @@ class Journal {
     void merges(Worksheet& sheet);
     void formats(Worksheet& sheet);
     void shapes(Worksheet& sheet);
+    void sheet(Worksheet& sheet);
+    // The sheet was just added / taken out by an undo: what takes it back.
+    void sheet_added(Worksheet& sheet, Worksheet* was_active);
+    void sheet_taken_out(Worksheet& sheet, int index, std::unique_ptr<Worksheet> held);
     // Rows were just moved by `count` at `at`: the move that takes it back.
     void moved_rows(Worksheet& sheet, int at, int count);
 
@@ -155,6 +178,16 @@ inline void note_formats(Worksheet& sheet) {
 }
 inline void note_shapes(Worksheet& sheet) {
     if (Journal* j = journal_of(sheet)) j->shapes(sheet);
+}
+
+// A sheet's own changes (added, renamed, shown or hidden, its page setup) are recorded inside
+// a step only: outside one they leave the history alone, since its steps still fit the cells.
+Journal* step_journal_of(Worksheet& sheet);
+inline void note_sheet(Worksheet& sheet) {
+    if (Journal* j = step_journal_of(sheet)) j->sheet(sheet);
+}
+inline void note_sheet_added(Worksheet& sheet, Worksheet* was_active) {
+    if (Journal* j = step_journal_of(sheet)) j->sheet_added(sheet, was_active);
 }
 
 // After a change: the workbook is unsaved and the views hear of it.

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <sstream>
+#include <utility>
 
 #include "fixture.hpp"
 
@@ -173,10 +174,78 @@ TEST_F(UndoTest, WhatIsNotAStepIsNotKept) {
     at("A3").set_value(1.0);  // outside any step: the history no longer fits the sheet
     EXPECT_FALSE(history().can_undo());
     step([&] { at("A2").set_value(6.0); });
-    book.add_sheet("其他");  // a new sheet leaves the history alone
+    book.add_sheet("其他");  // a new sheet outside a step leaves the history alone
+    book.sheet("其他").set_name("其他表");
     EXPECT_TRUE(history().can_undo());
     book.delete_sheet(ws);  // the sheet the step changed goes: so does the history
     EXPECT_FALSE(history().can_undo());
+}
+
+TEST_F(UndoTest, SheetNamesVisibilityAndPageSetupAreUndoneAndRedone) {
+    Worksheet& other = book.add_sheet("汇总");
+    ws.activate();
+    history().clear();
+    // Name, visibility and page setup in one text.
+    auto state = [&] {
+        const PageSetup& p = std::as_const(other).page_setup();
+        return other.name() + "|" + (other.visible() ? "shown" : "hidden") + "|" + p.left_footer +
+               "|" + p.orientation + "|" + p.print_title_rows;
+    };
+    const std::string before = state();
+    step([&] {
+        other.set_name("汇总表");
+        other.set_visible(false);
+        other.page_setup().left_footer = "&10编制单位：某某造价咨询公司";
+        other.page_setup().orientation = "landscape";
+        other.page_setup().print_title_rows = "$1:$3";
+        other.set_name("工程汇总");  // twice in one step: undone to the first name
+    });
+    const std::string after = state();
+    ASSERT_EQ(after, "工程汇总|hidden|&10编制单位：某某造价咨询公司|landscape|$1:$3");
+    ASSERT_TRUE(history().undo());
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(&book.sheet("汇总"), &other);
+    ASSERT_TRUE(history().redo());
+    EXPECT_EQ(state(), after);
+}
+
+TEST_F(UndoTest, AnAddedSheetIsTakenOutAndPutBackAsTheSameSheet) {
+    Worksheet& second = book.add_sheet("第二表");
+    ws.activate();
+    history().clear();
+    Worksheet* added = nullptr;
+    step([&] {
+        added = &book.add_sheet("新表", &ws);
+        added->range("B2").set_value("门窗");
+        added->set_name("新表一");
+    });
+    ASSERT_EQ(book.sheet_count(), 3);
+    ASSERT_EQ(added->index(), 2);
+    ASSERT_EQ(book.active_sheet(), added);
+
+    ASSERT_TRUE(history().undo());
+    EXPECT_EQ(book.sheet_count(), 2);
+    EXPECT_EQ(book.find_sheet("新表一"), nullptr);
+    EXPECT_EQ(book.find_sheet("新表"), nullptr);
+    EXPECT_EQ(book.active_sheet(), &ws);
+    EXPECT_EQ(second.index(), 2);
+
+    ASSERT_TRUE(history().redo());
+    ASSERT_EQ(book.sheet_count(), 3);
+    EXPECT_EQ(&book.sheet(2), added);  // the same object: later steps' records still fit
+    EXPECT_EQ(added->name(), "新表一");
+    EXPECT_EQ(added->range("B2").text(), "门窗");
+    EXPECT_EQ(book.active_sheet(), added);
+    // A step on the sheet after it came back is undone too, then the add itself.
+    step([&] { added->range("B2").set_value("楼梯"); });
+    ASSERT_TRUE(history().undo());
+    EXPECT_EQ(added->range("B2").text(), "门窗");
+    ASSERT_TRUE(history().undo());
+    EXPECT_EQ(book.sheet_count(), 2);
+    // A new step drops the redo that held the sheet; the workbook goes on without it.
+    step([&] { at("A2").set_value(8.0); });
+    EXPECT_FALSE(history().can_redo());
+    EXPECT_EQ(book.sheet_count(), 2);
 }
 
 TEST_F(UndoTest, TheLimitKeepsTheNewestSteps) {
