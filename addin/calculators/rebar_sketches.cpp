@@ -45,7 +45,7 @@ RebarSketches::RebarSketches(Application& app, UiServices& ui,
 
 Worksheet& RebarSketches::library() const {
     Worksheet* sheet = library_sheet_ ? library_sheet_() : nullptr;
-    if (sheet == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (sheet == nullptr) throw EngineError(errors::kObjectNotSet);
     return *sheet;
 }
 
@@ -57,7 +57,7 @@ void RebarSketches::InsertSketch(const std::string& name) {
     try {
         Worksheet* sheet = app_.active_sheet();
         if (sheet == nullptr)
-            throw EngineError(91, "Object variable or With block variable not set");
+            throw EngineError(errors::kObjectNotSet);
         const Range cell = sheet->active_cell();
         const Range g = sheet->cells(cell.row(), col::g);
         Worksheet& sketches = library();

@@ -139,7 +139,7 @@ void Engine::WriteGroupSummary(Worksheet& sheet, const Range& /*target*/, std::i
 
 void Engine::ComputeRebarRow(std::int32_t row) {
     Worksheet* active = app_.active_sheet();
-    if (active == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (active == nullptr) throw EngineError(errors::kObjectNotSet);
     Worksheet& sheet = *active;
     if (detail::CellEmpty(sheet, row, col::f)) {
         detail::RowSpan(sheet, row, col::h, col::l).clear_contents();

@@ -12,7 +12,7 @@ Engine::~Engine() = default;
 
 Worksheet& Engine::RequireCurrentSheet() const {
     if (state_.CurrentSheet == nullptr)
-        throw EngineError(91, "Object variable or With block variable not set");
+        throw EngineError(errors::kObjectNotSet);
     return *state_.CurrentSheet;
 }
 

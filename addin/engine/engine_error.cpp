@@ -1,24 +1,17 @@
 // Maps the host's error classes onto one number-and-description pair.
 #include "addin/engine/engine_error.hpp"
 
-#include "host/model/error.hpp"
-#include "host/text/text_error.hpp"
-
 namespace calcbridge {
 
-EngineError invalid_call_error() { return {5, "Invalid procedure call or argument"}; }
-EngineError subscript_out_of_range() { return {9, "Subscript out of range"}; }
-EngineError type_mismatch_error() { return {13, "Type mismatch"}; }
+EngineError invalid_call_error() { return EngineError(errors::kInvalidCall); }
+EngineError subscript_out_of_range() { return EngineError(errors::kSubscriptOutOfRange); }
+EngineError type_mismatch_error() { return EngineError(errors::kTypeMismatch); }
 
 FailureInfo describe_failure(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const EngineError& e) {
+    } catch (const host::HostError& e) {
         return {e.number(), e.description()};
-    } catch (const host::model::HostError& e) {
-        return {e.number(), e.description()};
-    } catch (const host::text::text_error& e) {
-        return {e.number(), e.what()};
     } catch (const std::exception& e) {
         return {0, e.what()};
     } catch (...) {

@@ -4,23 +4,20 @@
 #pragma once
 
 #include <exception>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "host/error/host_error.hpp"
+
 namespace calcbridge {
 
-class EngineError : public std::runtime_error {
+// One of the host's error family, so the failure paths treat it as any host error.
+class EngineError : public host::HostError {
   public:
-    EngineError(int number, std::string description)
-        : std::runtime_error(description), number_(number), description_(std::move(description)) {}
-    int number() const { return number_; }
-    const std::string& description() const { return description_; }
-
-  private:
-    int number_;
-    std::string description_;
+    using HostError::HostError;
 };
+
+namespace errors = host::errors;
 
 // The add-in language's run-time errors that the engine's own checks raise.
 EngineError invalid_call_error();      // 5: a bracket closed before it was opened

@@ -84,7 +84,7 @@ void Engine::RecalculateActiveSheet() {
     ScreenUpdatingOff screen(app_, state_);
     EventsOff events(app_);
     Worksheet* active = app_.active_sheet();
-    if (active == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (active == nullptr) throw EngineError(errors::kObjectNotSet);
     state_.CurrentSheet = active;
     Worksheet& sheet = *active;
     sheet.range("a:m").font().set_name(std::string(kRowFontName));

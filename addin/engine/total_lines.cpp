@@ -22,7 +22,7 @@ constexpr std::string_view kRecomputeAdvice =
     "很有可能你已删除一行合计分项，请删除合计项重新合计。";
 constexpr std::string_view kLabelSuffix = "行";
 
-EngineError ObjectNotSet() { return {91, "Object variable or With block variable not set"}; }
+EngineError ObjectNotSet() { return EngineError(errors::kObjectNotSet); }
 
 int ColumnOf(std::string_view letters) {
     int column = host::model::column_from_letters(letters);

@@ -145,7 +145,7 @@ void UserForm11::Wire() {
 
 Worksheet& UserForm11::ActiveSheet() const {
     Worksheet* sheet = engine_.application().active_sheet();
-    if (sheet == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (sheet == nullptr) throw EngineError(errors::kObjectNotSet);
     return *sheet;
 }
 

@@ -20,7 +20,7 @@ constexpr std::string_view kLocation = "模块1>>> 删除指定行";
 constexpr std::string_view kAdvice = "很有可能是你对表格进行了非法操作。";
 
 EngineError ObjectNotSet() {
-    return EngineError(91, "Object variable or With block variable not set");
+    return EngineError(errors::kObjectNotSet);
 }
 
 // The references of a component list "&1&+&2&": each piece without its trailing "&".

@@ -64,7 +64,7 @@ void ExtendFormulas(Engine& engine, std::string_view formula_column,
     try {
         Worksheet* sheet = app.active_sheet();
         if (sheet == nullptr)
-            throw EngineError(91, "Object variable or With block variable not set");
+            throw EngineError(errors::kObjectNotSet);
         const int first = sheet->active_cell().row();
         const int count = sheet->selection().row_count();
         const std::string term = ui.input_box(TermPrompt(count, first)).value_or("");

@@ -53,7 +53,7 @@ Worksheet& CopyTemplateSheet(Application& app, Worksheet& source, bool new_workb
         return *book.active_sheet();
     }
     Workbook* target = app.active_workbook();
-    if (target == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (target == nullptr) throw EngineError(errors::kObjectNotSet);
     Worksheet& copy = source.copy_after(target->sheet(target->sheet_count()));
     copy.activate();
     return copy;

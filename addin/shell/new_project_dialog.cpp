@@ -103,7 +103,7 @@ class NewProjectDialog {
     ProjectTemplate SelectedTemplate();
     Worksheet& Library() {
         if (context_.library == nullptr)
-            throw EngineError(91, "Object variable or With block variable not set");
+            throw EngineError(errors::kObjectNotSet);
         return *context_.library;
     }
     void AddTemplateFile(const std::string& path);
@@ -195,7 +195,7 @@ void NewProjectDialog::设置单位_Click() {
 void NewProjectDialog::AddTemplateFile(const std::string& path) {
     Application& app = context_.engine->application();
     Worksheet* active = app.active_sheet();
-    if (active == nullptr) throw EngineError(91, "Object variable or With block variable not set");
+    if (active == nullptr) throw EngineError(errors::kObjectNotSet);
     const std::string name = active->name();
     const std::string short_name = std::filesystem::path(path).filename().string();
     Workbook& copy = active->copy_to_new_workbook();

@@ -73,13 +73,13 @@ Workbook& Application::open_workbook(const std::filesystem::path& file) {
 
 Workbook& Application::workbook(int index) {
     if (index < 1 || index > workbook_count())
-        throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+        throw HostError(kErrSubscriptOutOfRange);
     return *workbooks_[static_cast<std::size_t>(index - 1)];
 }
 
 Workbook& Application::workbook(std::string_view name) {
     if (Workbook* wb = find_workbook(name)) return *wb;
-    throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+    throw HostError(kErrSubscriptOutOfRange);
 }
 
 Workbook* Application::find_workbook(std::string_view name) {

@@ -44,7 +44,7 @@ ConditionalRule& rule_at(Worksheet& ws, const Area& area, int i) {
         for (ConditionalRule& rule : cf.rules)
             if (++seen == i) return rule;
     }
-    throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+    throw HostError(kErrSubscriptOutOfRange);
 }
 
 // The stored values of the workbook's cells, as a view reads them (formula cells give the

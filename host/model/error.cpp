@@ -4,7 +4,7 @@
 namespace host::model {
 
 void raise_1004(std::string description) {
-    if (description.empty()) description = kDescApplicationDefined;
+    if (description.empty()) throw HostError(kErrApplicationDefined);
     throw HostError(kErrApplicationDefined, std::move(description));
 }
 

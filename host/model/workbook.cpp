@@ -36,13 +36,13 @@ void Workbook::set_file(const std::filesystem::path& file) {
 
 Worksheet& Workbook::sheet(int index) {
     if (index < 1 || index > sheet_count())
-        throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+        throw HostError(kErrSubscriptOutOfRange);
     return *sheets_[static_cast<std::size_t>(index - 1)];
 }
 
 Worksheet& Workbook::sheet(std::string_view name) {
     if (Worksheet* ws = find_sheet(name)) return *ws;
-    throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+    throw HostError(kErrSubscriptOutOfRange);
 }
 
 Worksheet* Workbook::find_sheet(std::string_view name) {

@@ -133,7 +133,7 @@ OleObject& Worksheet::add_ole_object(const std::string& name, const std::string&
 
 OleObject& Worksheet::member(std::string_view name) {
     if (OleObject* o = find_member(name)) return *o;
-    throw HostError(kErrObjectDoesNotSupport, "Object doesn't support this property or method");
+    throw HostError(kErrObjectDoesNotSupport);
 }
 
 OleObject* Worksheet::find_member(std::string_view name) {
@@ -152,13 +152,13 @@ Shape& Worksheet::add_shape(Shape shape) {
 
 Shape& Worksheet::shape(int index) {
     if (index < 1 || index > shape_count())
-        throw HostError(kErrSubscriptOutOfRange, "Subscript out of range");
+        throw HostError(kErrSubscriptOutOfRange);
     return *shapes_[static_cast<std::size_t>(index - 1)];
 }
 
 Shape& Worksheet::shape(std::string_view name) {
     if (Shape* s = find_shape(name)) return *s;
-    throw HostError(kErrItemNotFound, "The item with the specified name wasn't found.");
+    throw HostError(kErrItemNotFound);
 }
 
 Shape* Worksheet::find_shape(std::string_view name) {
