@@ -56,8 +56,7 @@ void RebarSketches::ShowErrorReport(std::exception_ptr failure) {
 void RebarSketches::InsertSketch(const std::string& name) {
     try {
         Worksheet* sheet = app_.active_sheet();
-        if (sheet == nullptr)
-            throw EngineError(errors::kObjectNotSet);
+        if (sheet == nullptr) throw EngineError(errors::kObjectNotSet);
         const Range cell = sheet->active_cell();
         const Range g = sheet->cells(cell.row(), col::g);
         Worksheet& sketches = library();
@@ -97,8 +96,7 @@ void RebarSketches::AddCustomSketch() {
         Worksheet* sheet = app_.active_sheet();
         host::model::Shape* selected = sheet ? sheet->selected_shape() : nullptr;
         if (selected == nullptr) {
-            throw host::model::HostError(host::model::kErrObjectDoesNotSupport,
-                                         "Object doesn't support this property or method");
+            throw EngineError(errors::kObjectDoesNotSupport);
         }
         Worksheet& sketches = library();
         app_.set_clipboard_shape(*selected);  // the selected one, whatever its name's twins

@@ -102,8 +102,7 @@ class NewProjectDialog {
     host::ui::Control& list() { return form_["ListBox1"]; }
     ProjectTemplate SelectedTemplate();
     Worksheet& Library() {
-        if (context_.library == nullptr)
-            throw EngineError(errors::kObjectNotSet);
+        if (context_.library == nullptr) throw EngineError(errors::kObjectNotSet);
         return *context_.library;
     }
     void AddTemplateFile(const std::string& path);
@@ -144,7 +143,8 @@ ProjectTemplate NewProjectDialog::SelectedTemplate() {
     host::ui::Control& box = list();
     const int i = box.list_index();
     if (i < 0)
-        throw EngineError(381, "Could not get the List property. Invalid property array index.");
+        throw EngineError(errors::kInvalidPropertyArrayIndex,
+                          "Could not get the List property. Invalid property array index.");
     return {box.list(i, 0), box.list(i, 1), box.list(i, 2), std::stoi(box.list(i, 3))};
 }
 

@@ -19,6 +19,8 @@ std::string_view description_of(int number) {
             return "Object variable or With block variable not set";
         case errors::kInvalidPropertyValue:
             return "Invalid property value";
+        case errors::kInvalidPropertyArrayIndex:
+            return "Invalid property array index";
         case errors::kObjectDoesNotSupport:
             return "Object doesn't support this property or method";
         case errors::kItemNotFound:

@@ -22,6 +22,7 @@ inline constexpr int kTypeMismatch = 13;           // a value of the wrong kind
 inline constexpr int kFileNotFound = 53;           // a program or file that is not there
 inline constexpr int kObjectNotSet = 91;           // no active sheet, cell or object to work on
 inline constexpr int kInvalidPropertyValue = 380;  // a property set outside its range
+inline constexpr int kInvalidPropertyArrayIndex = 381;  // a list row that is not there
 inline constexpr int kObjectDoesNotSupport = 438;  // a member object looked up by a name it lacks
 // Application-defined or object-defined: bad addresses, rows or columns out of range, formulas
 // that do not parse, operations the sheet or a host service refuses (a description may name

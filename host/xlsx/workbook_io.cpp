@@ -1,12 +1,13 @@
-// The file module: the object model's WorkbookIO over the .xlsx reader and writer, turning
-// file errors into the host's error 1004.
+// The file module: the object model's WorkbookIO over the .xlsx reader and writer. File errors
+// are the host's error 1004 naming the file; other host errors raised while filling or reading
+// the model get the file's path in front of their description.
 #include "host/xlsx/workbook_io.hpp"
 
 #include <algorithm>
 #include <ctime>
 #include <iostream>
 
-#include "host/model/error.hpp"
+#include "host/error/host_error.hpp"
 #include "host/xlsx/model_io.hpp"
 #include "host/xlsx/reader.hpp"
 #include "host/xlsx/writer.hpp"
@@ -41,17 +42,14 @@ XlsxWorkbookIO::XlsxWorkbookIO(PackageLimits limits, Clock clock, WarningSink wa
                  : WarningSink([](const std::string& text) { std::cerr << text << '\n'; })) {}
 
 void XlsxWorkbookIO::read(const std::filesystem::path& file, model::Workbook& into) {
-    Document doc;
     try {
-        doc = read_document(file.string(), limits_);
-    } catch (const XlsxError& e) {
-        throw model::HostError(model::kErrApplicationDefined, e.what());
-    }
-    if (is_addin_name(file)) doc.is_addin = true;
-    try {
+        Document doc = read_document(file.string(), limits_);
+        if (is_addin_name(file)) doc.is_addin = true;
         fill_workbook(std::move(doc), into);
-    } catch (const model::HostError& e) {
-        throw model::HostError(e.number(), file.string() + ": " + e.description());
+    } catch (const XlsxError&) {
+        throw;  // already names the file
+    } catch (const HostError& e) {
+        throw HostError(e.number(), file.string() + ": " + e.description());
     }
 }
 
@@ -63,10 +61,10 @@ void XlsxWorkbookIO::write(const model::Workbook& workbook, const std::filesyste
         std::sort(warnings.begin(), warnings.end());
         warnings.erase(std::unique(warnings.begin(), warnings.end()), warnings.end());
         for (const std::string& w : warnings) warn_(file.string() + ": warning: " + w);
-    } catch (const XlsxError& e) {
-        throw model::HostError(model::kErrApplicationDefined, e.what());
-    } catch (const model::HostError& e) {
-        throw model::HostError(e.number(), file.string() + ": " + e.description());
+    } catch (const XlsxError&) {
+        throw;  // already names the file
+    } catch (const HostError& e) {
+        throw HostError(e.number(), file.string() + ": " + e.description());
     }
 }
 

@@ -292,7 +292,8 @@ TEST_P(XlsxBadFile, OpensNoWorkbookAndLeavesTheFileAlone) {
         FAIL() << "no error for " << c.name;
     } catch (const host::model::HostError& e) {
         EXPECT_EQ(e.number(), 1004);
-        EXPECT_NE(e.description().find(path + ": "), std::string::npos) << e.description();
+        // The file is named once, at the start.
+        EXPECT_EQ(e.description().rfind(path + ": "), 0u) << e.description();
         EXPECT_NE(e.description().find(c.problem), std::string::npos) << e.description();
     }
     EXPECT_EQ(app.workbook_count(), 1);
