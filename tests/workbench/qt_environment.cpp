@@ -1,9 +1,12 @@
 #include "tests/workbench/qt_environment.hpp"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QTabBar>
 #include <QTest>
 #include <cstdlib>
+#include <string>
 
 #include "examples/example_project.hpp"
 #include "host/ui/addins.hpp"
@@ -54,8 +57,10 @@ std::filesystem::path private_addin_folder(const std::filesystem::path& folder) 
 
 void WorkbenchTest::SetUp() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // The process id keeps two runs of the suite (two build trees) out of each other's files.
     folder = std::filesystem::temp_directory_path() /
-             (std::string("quvero_workbench_") + info->test_suite_name() + "_" + info->name());
+             (std::string("quvero_workbench_") + info->test_suite_name() + "_" + info->name() +
+              "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     // Registered add-ins come from the user's configuration folder: the tests use their own.
