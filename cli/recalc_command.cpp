@@ -14,6 +14,7 @@
 #include "addin/engine/event_sink.hpp"
 #include "addin/engine/sheet_layout.hpp"
 #include "cli/detail/console_backend.hpp"
+#include "cli/detail/progress_mirror.hpp"
 #include "cli/detail/quantity_listing.hpp"
 #include "host/model/error.hpp"
 #include "host/ui/session.hpp"

@@ -8,11 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "cli/detail/progress_mirror.hpp"
-
 namespace quvero::cli {
 
-using ProgressMode = detail::ProgressMode;
+// When the progress bar is mirrored on standard error.
+enum class ProgressMode {
+    Auto,    // long sheets only
+    Always,  // every sheet
+    Never,
+};
 
 struct RecalcOptions {
     std::filesystem::path book{};

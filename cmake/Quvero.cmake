@@ -1,11 +1,79 @@
-# Helpers that keep every module's CMakeLists.txt to a few lines.
+# Helpers that keep every module's CMakeLists.txt to a few lines, and the include roots that
+# keep modules apart.
+#
+# Include roots. No target includes from the repository root. Each library target gets its own
+# root in the build tree, <build>/include/<target>/, holding its module's public headers (those
+# directly in the module's folders) as symbolic links under their repository paths, so sources
+# keep writing #include "host/model/range.hpp". The root is a PUBLIC include directory, so a
+# target sees the public headers of exactly the modules it links. A module's detail/ headers
+# are linked under <build>/detail/<dir>/ and only the module's own sources (and its white-box
+# tests) see them. An include of another module's detail/ header, of a module the target does
+# not link, or of Qt from a target that does not link Qt therefore fails to compile
+# (tests/boundaries checks this).
 #
 # quvero_library(<target> [SHARED] DIR <dir> [DEPS <targets>...])
-#   Sources are <dir>/*.cpp and <dir>/detail/*.cpp; headers are included from the
-#   repository root ("host/model/range.hpp"), so public headers mirror the tree.
-# quvero_test(<target> DIR <dir> [DEPS <targets>...])
+#   Sources are <dir>/*.cpp and <dir>/detail/*.cpp; public headers <dir>/*.hpp.
+# quvero_public_headers(<target> <dir>...)
+#   Stages the public headers of <dir>s as the target's include root.
+# quvero_detail_headers(<target> <dir>...)
+#   Lets the target's sources see the detail/ headers of <dir>s.
+# quvero_test(<target> DIR <dir> [DEPS <targets>...] [DETAIL <dirs>...])
 #   A GoogleTest executable of <dir>/*.cpp, registered with CTest case by case; in a
 #   QUVERO_SANITIZE build it also holds the sanitizers' settings (tests/sanitizer_options.cpp).
+#   It sees the public headers of its DEPS, the test helpers under tests/, and the detail/
+#   headers of the modules named in DETAIL (white-box tests of those modules).
+
+set(QUVERO_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
+set(QUVERO_DETAIL_ROOTS "${PROJECT_BINARY_DIR}/detail")
+
+# Links each file of `headers` (absolute paths inside the source tree) into `root` under its
+# repository path. The root is emptied first, so a header removed or moved leaves no stale link.
+function(quvero_stage_headers root)
+  file(REMOVE_RECURSE "${root}")
+  foreach(header IN LISTS ARGN)
+    file(RELATIVE_PATH path "${PROJECT_SOURCE_DIR}" "${header}")
+    get_filename_component(folder "${root}/${path}" DIRECTORY)
+    file(MAKE_DIRECTORY "${folder}")
+    file(CREATE_LINK "${header}" "${root}/${path}" SYMBOLIC)
+  endforeach()
+endfunction()
+
+function(quvero_public_headers target)
+  set(headers)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/*.hpp"
+         "${PROJECT_SOURCE_DIR}/${dir}/*.h")
+    list(APPEND headers ${found})
+  endforeach()
+  set(root "${QUVERO_INCLUDE_ROOTS}/${target}")
+  quvero_stage_headers("${root}" ${headers})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_include_directories(${target} PRIVATE "${root}")
+  else()
+    target_include_directories(${target} PUBLIC "${root}")
+  endif()
+endfunction()
+
+# The root that holds <dir>/detail/*.hpp, staged on first use.
+function(quvero_detail_root dir out)
+  set(root "${QUVERO_DETAIL_ROOTS}/${dir}")
+  get_property(staged GLOBAL PROPERTY QUVERO_DETAIL_STAGED)
+  if(NOT dir IN_LIST staged)
+    file(GLOB headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/detail/*.hpp"
+         "${PROJECT_SOURCE_DIR}/${dir}/detail/*.h")
+    quvero_stage_headers("${root}" ${headers})
+    set_property(GLOBAL APPEND PROPERTY QUVERO_DETAIL_STAGED "${dir}")
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+function(quvero_detail_headers target)
+  foreach(dir IN LISTS ARGN)
+    quvero_detail_root("${dir}" root)
+    target_include_directories(${target} PRIVATE "${root}")
+  endforeach()
+endfunction()
 
 function(quvero_library target)
   cmake_parse_arguments(Q "SHARED" "DIR" "DEPS" ${ARGN})
@@ -16,14 +84,27 @@ function(quvero_library target)
   else()
     add_library(${target} STATIC ${srcs})
   endif()
-  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+  quvero_public_headers(${target} ${Q_DIR})
+  quvero_detail_headers(${target} ${Q_DIR})
   if(Q_DEPS)
     target_link_libraries(${target} PUBLIC ${Q_DEPS})
   endif()
 endfunction()
 
+# The helpers that tests share (fixtures, Qt set-up), one root for every test.
+function(quvero_test_helpers_root out)
+  set(root "${QUVERO_INCLUDE_ROOTS}/tests")
+  get_property(staged GLOBAL PROPERTY QUVERO_TEST_HELPERS_STAGED)
+  if(NOT staged)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/*.hpp")
+    quvero_stage_headers("${root}" ${headers})
+    set_property(GLOBAL PROPERTY QUVERO_TEST_HELPERS_STAGED TRUE)
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
 function(quvero_test target)
-  cmake_parse_arguments(Q "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "" "DIR" "DEPS;DETAIL" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${Q_DIR}/*.cpp")
   if(QUVERO_SANITIZE)
     # The sanitizers' settings for tests (tests/sanitizer_options.cpp).
@@ -31,6 +112,9 @@ function(quvero_test target)
   endif()
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${Q_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  quvero_test_helpers_root(helpers)
+  target_include_directories(${target} PRIVATE "${helpers}")
+  quvero_detail_headers(${target} ${Q_DETAIL})
   target_compile_definitions(${target} PRIVATE
     QUVERO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUVERO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

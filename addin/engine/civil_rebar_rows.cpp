@@ -3,7 +3,7 @@
 // insert a new summary row.
 #include <cmath>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"

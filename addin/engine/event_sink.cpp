@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/switches.hpp"
 #include "host/model/address.hpp"
 

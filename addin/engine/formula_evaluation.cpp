@@ -1,7 +1,7 @@
 // Calculation formula evaluation: the estimator's text (dimensions, bracketed remarks,
 // variable references in angle brackets) becomes a spreadsheet formula that the host
 // evaluates in column e; the result is rounded and kept as a plain number.
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "host/text/compare.hpp"

@@ -1,7 +1,7 @@
 // Recalculate all (全部重算): every row of the active sheet computed again from top to bottom
 // with a progress window, every group summary rebuilt, and the sheet's formatting rules
 // (black formulas, row heights, conditional fills) restored.
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"

@@ -1,7 +1,7 @@
 // Row recomputation on edit: the dispatcher that decides from the edited column what follows,
 // and the computation of one row with everything an edit passes on (spare row, totals,
 // variables, group summaries).
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"

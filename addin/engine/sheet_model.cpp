@@ -3,7 +3,7 @@
 // the phonetic guides over a row's formula.
 #include <algorithm>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "host/text/utf.hpp"
 

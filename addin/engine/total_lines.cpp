@@ -2,7 +2,7 @@
 // their components. This file keeps them right afterwards: it rebuilds a total's sum text
 // from its component list, passes an item's change up to its total (and through totals of
 // totals), and takes an item out of its total.
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"

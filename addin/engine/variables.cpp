@@ -3,7 +3,7 @@
 // quantity is carried to every formula that uses it.
 #include <algorithm>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
 

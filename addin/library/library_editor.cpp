@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"
 #include "host/text/conversion.hpp"

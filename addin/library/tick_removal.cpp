@@ -2,7 +2,7 @@
 // click on the compute button then takes the tick "√" off the items that match the search
 // text and belong to a total of the chosen total word, unlinking each from its total through
 // the engine, which deletes a total left without components.
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/library/totals_dialog.hpp"
 #include "host/text/utf.hpp"

@@ -6,7 +6,7 @@
 // component carries "√" before its name, the total word in b and its reference in aa.
 #include <set>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine_error.hpp"
 #include "addin/engine/switches.hpp"
 #include "addin/library/totals_dialog.hpp"

@@ -6,13 +6,9 @@
 #include <iosfwd>
 #include <string>
 
-namespace quvero::cli::detail {
+#include "cli/recalc_command.hpp"
 
-enum class ProgressMode {
-    Auto,    // long sheets only
-    Always,  // every sheet
-    Never,
-};
+namespace quvero::cli::detail {
 
 class ProgressMirror {
   public:

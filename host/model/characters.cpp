@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/journal.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/error.hpp"

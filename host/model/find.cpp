@@ -11,7 +11,7 @@
 #include <queue>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/find_index.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/detail/wildcard.hpp"

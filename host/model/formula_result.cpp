@@ -3,7 +3,7 @@
 // back costs several times the evaluation itself. Formulas that read cells still go through
 // the cell, where the recalculation's order and its circular-reference rule apply.
 #include "host/formula/formula.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/range.hpp"
 
 namespace host::model {

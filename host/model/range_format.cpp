@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/error.hpp"
 #include "host/model/range.hpp"

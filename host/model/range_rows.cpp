@@ -4,12 +4,12 @@
 #include <cstdlib>
 
 #include "host/model/application.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/changes.hpp"
-#include "host/model/detail/cell_ops.hpp"
 #include "host/model/detail/journal.hpp"
-#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
 #include "host/model/range.hpp"
+#include "host/model/sheet_data.hpp"
 
 namespace host::model {
 

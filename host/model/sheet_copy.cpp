@@ -1,7 +1,7 @@
 // Copies of worksheets, within a workbook or into a new one, with everything on them.
 #include "host/model/application.hpp"
-#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/text/compare.hpp"
 
 namespace host::model {

@@ -3,10 +3,10 @@
 #include <numeric>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/journal.hpp"
-#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/text/collation.hpp"
 #include "host/text/compare.hpp"
 

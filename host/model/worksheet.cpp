@@ -5,8 +5,8 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/journal.hpp"
-#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/model/workbook.hpp"
 #include "host/text/compare.hpp"
 #include "host/text/utf.hpp"
@@ -151,8 +151,7 @@ Shape& Worksheet::add_shape(Shape shape) {
 }
 
 Shape& Worksheet::shape(int index) {
-    if (index < 1 || index > shape_count())
-        throw HostError(kErrSubscriptOutOfRange);
+    if (index < 1 || index > shape_count()) throw HostError(kErrSubscriptOutOfRange);
     return *shapes_[static_cast<std::size_t>(index - 1)];
 }
 

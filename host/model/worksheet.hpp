@@ -1,4 +1,4 @@
-// Worksheet: cells (column-major sparse storage, see detail/sheet_data.hpp), row and column
+// Worksheet: cells (column-major sparse storage, see sheet_data.hpp), row and column
 // properties, merges, conditional formats, shapes, embedded objects, page setup, and the
 // sheet's own selection.
 #pragma once

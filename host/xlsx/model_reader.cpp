@@ -9,9 +9,9 @@
 
 #include "host/formula/formula.hpp"
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/error.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
 #include "host/xlsx/detail/file_extras.hpp"
@@ -225,8 +225,9 @@ struct SheetReader {
     }
 
     void load_rows() {
-        const bool any_row_format = std::any_of(in.rows.begin(), in.rows.end(),
-                                                [](const auto& r) { return r.second.style.has_value(); });
+        const bool any_row_format = std::any_of(in.rows.begin(), in.rows.end(), [](const auto& r) {
+            return r.second.style.has_value();
+        });
         const int row_format_right = any_row_format ? row_format_width() : 0;
         for (const auto& [r, info] : in.rows) {
             if (r > static_cast<std::uint32_t>(model::kMaxRow)) break;

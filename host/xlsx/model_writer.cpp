@@ -7,8 +7,8 @@
 
 #include "host/formula/formula.hpp"
 #include "host/model/application.hpp"
-#include "host/model/detail/sheet_data.hpp"
 #include "host/model/error.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
 #include "host/xlsx/detail/file_extras.hpp"

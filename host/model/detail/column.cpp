@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/model/detail/find_index.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/sheet_data.hpp"
 
 namespace host::model::detail {
 

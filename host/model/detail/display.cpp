@@ -1,5 +1,5 @@
 // The text a cell shows and the formula text Find and Range::formula see.
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/text/format.hpp"
 #include "host/text/number_text.hpp"
 

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "host/model/detail/cell_ops.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/detail/wildcard.hpp"
+#include "host/model/sheet_data.hpp"
 
 namespace host::model::detail {
 

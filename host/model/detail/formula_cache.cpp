@@ -1,7 +1,7 @@
 // One shared Formula per R1C1 shape: cells filled with the same relative formula share it.
 #include <unordered_map>
 
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/error.hpp"
 
 namespace host::model::detail {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "host/model/application.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/changes.hpp"
-#include "host/model/detail/cell_ops.hpp"
 #include "host/model/undo.hpp"
 #include "host/model/workbook.hpp"
 

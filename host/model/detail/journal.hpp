@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/model/changes.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 
 namespace host::model::detail {

@@ -6,7 +6,7 @@
 #include <unordered_map>
 
 #include "host/model/application.hpp"
-#include "host/model/detail/cell_ops.hpp"
+#include "host/model/cell_ops.hpp"
 #include "host/model/detail/journal.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"

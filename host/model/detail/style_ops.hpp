@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "host/model/detail/journal.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/sheet_data.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
 

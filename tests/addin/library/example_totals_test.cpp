@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/event_sink.hpp"
 #include "addin/library/totals_dialog.hpp"

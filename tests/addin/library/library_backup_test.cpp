@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "host/ui/headless.hpp"
 #include "host/ui/session.hpp"
 #include "host/xlsx/workbook_io.hpp"

@@ -2,7 +2,7 @@
 // rows, appending, inserting, changing and deleting entries, and "确定".
 #include "addin/library/library_editor.hpp"
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "tests/addin/engine_fixture.hpp"
 
 namespace calcbridge::testing {

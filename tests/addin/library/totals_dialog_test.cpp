@@ -2,7 +2,7 @@
 // controls, click 计算; the totals it writes are then kept right by the engine's total lines.
 #include "addin/library/totals_dialog.hpp"
 
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 #include "tests/addin/engine_fixture.hpp"
 
 namespace calcbridge::testing {

@@ -1,7 +1,7 @@
 // Runs of equal values per row against a plain value-per-row model: random sets, transforms
 // (many of them changing nothing, as re-applied formatting does), inserts and erases; every
 // row compared, and the runs must stay merged.
-#include "host/model/detail/segment_map.hpp"
+#include "host/model/segment_map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Reading and comparing cell values the way the add-in language does.
-#include "addin/engine/detail/cells.hpp"
+#include "addin/engine/cells.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 // A value per row for rows 1..kMaxRow, stored as runs of equal values (a start row per run).
 // Used for cell styles per column and for row properties: formatting a whole column, or
 // inserting a row into a 60,000-row sheet, costs the number of runs, never the empty rows.
+// Part of the sheet storage that the file module sees (sheet_data.hpp).
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Small idioms the engine repeats on every row: a cell's value read as text, emptiness,
 // numbers read from cells, the comparison of old and new quantities, and Find options spelled
 // out in full (an option left unset would take the previous Find's setting, as in the host).
+// Shared by the add-in's parts: the library's dialogs read cells the same way.
 #pragma once
 
 #include <string>

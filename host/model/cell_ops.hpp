@@ -1,6 +1,9 @@
 // Shared steps of the object model's operations: parsing formulas into the cache, the text a
 // cell shows, recalculating dependents, and finishing a write (recalculate, mark the workbook
 // changed, raise SheetChange).
+//
+// Public to the file module (host/xlsx), which recalculates what it loaded; add-ins and views
+// go through Range.
 #pragma once
 
 #include <memory>
@@ -9,7 +12,7 @@
 #include <vector>
 
 #include "host/formula/formula.hpp"
-#include "host/model/detail/sheet_data.hpp"
+#include "host/model/sheet_data.hpp"
 
 namespace host::model {
 class Workbook;

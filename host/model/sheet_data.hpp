@@ -5,6 +5,9 @@
 // formatting whole columns or inserting rows never touches empty cells. Each column also owns
 // Find's text index of its cells (find_index.hpp), which every change of a cell reaches
 // through touched(). A column has storage only once something was written to it.
+//
+// Public to the file module (host/xlsx), which reads and fills sheets in bulk; add-ins and
+// views go through Range and never see it.
 #pragma once
 
 #include <memory>
@@ -12,8 +15,8 @@
 
 #include "host/formula/formula.hpp"
 #include "host/formula/value.hpp"
-#include "host/model/detail/segment_map.hpp"
 #include "host/model/range.hpp"
+#include "host/model/segment_map.hpp"
 #include "host/model/style.hpp"
 #include "host/model/worksheet.hpp"
 
