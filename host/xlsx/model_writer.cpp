@@ -13,7 +13,6 @@
 #include "host/text/utf.hpp"
 #include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
-#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/style_mapping.hpp"
 #include "host/xlsx/model_io.hpp"
@@ -207,7 +206,7 @@ struct SheetWriter {
         for (const EmptyCell& e : empties) ++starts[static_cast<size_t>(e.row) + 1];
         for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
         std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-        detail::reserve_huge(out.cells, starts.back());
+        out.cells.reserve(starts.back());
         out.cells.resize(starts.back());
 
         ws.for_each_cell([&](const model::CellView& v) {

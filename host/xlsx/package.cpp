@@ -20,7 +20,6 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/detail/zip_archive.hpp"
 #include "host/xlsx/xlsx_error.hpp"
@@ -197,7 +196,7 @@ std::string PackageReader::read(const std::string& part) const {
     // The directory's sizes were checked when the package was opened, so the part may take
     // what its entry gives and no more: inflating stops at the first byte beyond it.
     std::string bytes;
-    detail::reserve_huge(bytes, static_cast<size_t>(st.size));
+    bytes.reserve(static_cast<size_t>(st.size));
     const bool counted = counted_[static_cast<size_t>(index)];
     auto fail = [&](const std::string& problem) {
         zip_fclose(file);

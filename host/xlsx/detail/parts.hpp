@@ -12,7 +12,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/document.hpp"
 
 namespace host::xlsx {
@@ -137,7 +136,7 @@ class SharedStringTable {
     int add(const std::string& text, const RichString* rich);
     // Room for items of about this many bytes. Generous is cheap: memory reserved but never
     // written costs nothing, while growing a big part copies it.
-    void reserve(size_t bytes) { reserve_huge(items_, bytes); }
+    void reserve(size_t bytes) { items_.reserve(bytes); }
     size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
     // The finished part. The table is spent afterwards.

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 
-#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_stream.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
@@ -240,7 +239,7 @@ bool stream_shared_strings(std::string_view part, std::vector<SharedString>& str
         if (x.next() != XmlStream::Event::Start || x.local() != "sst") return false;
         if (auto unique = stream_attr_int(x, "uniqueCount");
             unique && *unique > 0 && *unique < (1 << 24))
-            reserve_huge(strings, static_cast<size_t>(*unique));
+            strings.reserve(static_cast<size_t>(*unique));
         std::string scratch;
         for (;;) {
             const XmlStream::Event e = x.next();
@@ -319,7 +318,7 @@ std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml) {
     std::vector<SharedString> strings;
     const pugi::xml_node sst = child(xml, "sst");
     if (auto unique = attr_int(sst, "uniqueCount"); unique && *unique > 0 && *unique < (1 << 24))
-        reserve_huge(strings, static_cast<size_t>(*unique));
+        strings.reserve(static_cast<size_t>(*unique));
     for (pugi::xml_node si = sst.first_child(); si; si = si.next_sibling())
         if (local_name(si.name()) == "si") strings.push_back(read_string_item(si));
     return strings;

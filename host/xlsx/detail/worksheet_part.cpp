@@ -6,7 +6,6 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_stream.hpp"
@@ -442,7 +441,7 @@ void read_sheet_data(pugi::xml_node data, const std::vector<SharedString>& strin
     size_t count = 0;
     for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling())
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) ++count;
-    reserve_huge(sheet.cells, count);
+    sheet.cells.reserve(count);
     std::uint32_t r = 0;
     for (pugi::xml_node row = data.first_child(); row; row = row.next_sibling())
         if (local_name(row.name()) == "row") read_row(row, r, strings, sheet);
@@ -682,7 +681,7 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
     // Reserved generously: pages never written cost nothing, while outgrowing the reservation
     // would copy the whole text.
     std::string text;
-    reserve_huge(text, frame.size() + 64 + sheet.cells.size() * 96);
+    text.reserve(frame.size() + 64 + sheet.cells.size() * 96);
     text.append(frame, 0, at);
     SheetDataWriter{
         text, {}, sheet.formula_attributes.empty() ? nullptr : &sheet.formula_attributes}
@@ -713,7 +712,7 @@ bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& s
             // Capped, so that a huge part cannot ask for gigabytes of address space up front
             // (which fails outright on small machines); beyond the cap the vector just grows.
             constexpr size_t kMostCellsReserved = size_t{1} << 22;
-            reserve_huge(sheet.cells, std::min(part.size() / 12, kMostCellsReserved));
+            sheet.cells.reserve(std::min(part.size() / 12, kMostCellsReserved));
             SheetDataStream(x, part, strings, sheet).read();
             cut_end = std::max(cut_begin, x.token_begin());
         }
