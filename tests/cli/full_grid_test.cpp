@@ -2,9 +2,6 @@
 // application) comes out of `quvero recalc` computed and with both cells, as openpyxl and
 // LibreOffice read it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
 
 #include "tests/cli/workbook_files.hpp"
 
@@ -13,15 +10,6 @@ namespace {
 
 class FullGrid : public WorkbookFiles {
   protected:
-    // Runs a shell command in the test's folder; its exit code and what it printed.
-    std::pair<int, std::string> Shell(const std::string& command) {
-        FILE* pipe = popen(("cd '" + Path("").string() + "' && " + command + " 2>&1").c_str(), "r");
-        std::string out;
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        return {WEXITSTATUS(pclose(pipe)), out};
-    }
-    bool Have(const std::string& check) { return Shell(check + " >/dev/null").first == 0; }
     std::string Script() const {
         return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) + "/tests/cli/full_grid.py'";
     }

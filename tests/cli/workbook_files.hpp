@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +52,17 @@ class WorkbookFiles : public ::testing::Test {
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+    // Runs a shell command in the test's folder; its exit code and what it printed.
+    std::pair<int, std::string> Shell(const std::string& command) const {
+        FILE* pipe = popen(("cd '" + dir_.string() + "' && " + command + " 2>&1").c_str(), "r");
+        std::string out;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        return {WEXITSTATUS(pclose(pipe)), out};
+    }
+    // Whether a shell check (a program being installed, a module importing) succeeds.
+    bool Have(const std::string& check) const { return Shell(check + " >/dev/null").first == 0; }
 
     // A book whose sheets are named and code-named as given and filled by `fill`; the first
     // sheet is active when saved.
