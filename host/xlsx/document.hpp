@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/formula/value.hpp"
+#include "host/xlsx/cell_source.hpp"
 
 namespace host::xlsx {
 
@@ -337,6 +338,9 @@ struct Worksheet {
     std::shared_ptr<SheetKeep> keep;  // null: nothing kept
     // Attributes of `f` beyond a plain shared formula's, raw, by cell.
     std::map<CellPosition, std::string> formula_attributes;
+    // When set, the cells come from here while the part is written, and `cells` and
+    // `formula_attributes` are not read (see cell_source.hpp).
+    std::shared_ptr<CellSource> cell_source;
 };
 
 struct DocumentProperties {

@@ -1,6 +1,7 @@
-// The object model -> Document: cells with their formulas in A1, runs and guides, styles as
-// shared file formats, row and column properties, merges, conditional formats, page setup,
-// drawings and the view.
+// The object model -> Document: cells (given to the writer straight from the model, see
+// detail/model_cells.hpp) with their formulas in A1, runs and guides, styles as shared file
+// formats, row and column properties, merges, conditional formats, page setup, drawings and the
+// view.
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
 #include "host/xlsx/detail/keep.hpp"
+#include "host/xlsx/detail/model_cells.hpp"
 #include "host/xlsx/detail/style_mapping.hpp"
 #include "host/xlsx/model_io.hpp"
 
@@ -24,15 +26,6 @@ namespace {
 using detail::StylesheetBuilder;
 constexpr double kEmuPerPoint = 12700;
 constexpr const char* kOlePrefix = "OLEObject:";
-
-// A cell's formula in A1, straight from the parsed formula: no text is parsed again, so a
-// formula the engine holds can always be saved (even one whose R1C1 text would not parse).
-std::string formula_a1(const model::Worksheet& ws, int row, int col) {
-    const model::detail::Cell* cell = ws.data().find(row, col);
-    if (!cell || !cell->has_formula()) return {};
-    std::string a1 = formula::to_a1_for_file(*cell->extra->formula, {row, col});
-    return !a1.empty() && a1.front() == '=' ? a1.substr(1) : a1;
-}
 
 // The kept conditional formats point at the file's differential formats by number; the saved
 // file numbers them anew.
@@ -75,74 +68,6 @@ struct SheetWriter {
         return it->second;
     }
 
-    std::shared_ptr<const RichString> rich_text(const model::CellView& v,
-                                                const model::Font& cell_font) {
-        const bool runs = v.font_runs && !v.font_runs->empty();
-        const bool guides = v.phonetics && !v.phonetics->empty();
-        if (!(runs || guides) || !v.value.is_text()) return nullptr;
-        auto rich = std::make_shared<RichString>();
-        rich->text = v.value.text();
-        if (runs) add_runs(*v.font_runs, cell_font, *rich);
-        if (guides) {
-            for (const model::PhoneticRun& p : *v.phonetics)
-                rich->phonetics.push_back({static_cast<std::uint32_t>(p.start - 1),
-                                           static_cast<std::uint32_t>(p.start - 1 + p.length),
-                                           p.text});
-            rich->phonetic_properties =
-                PhoneticProperties{styles.phonetic_font(), "noConversion", "left"};
-        }
-        return rich;
-    }
-
-    // Runs cover the whole text in the file; characters without a run of their own take the
-    // cell's font.
-    static void add_runs(std::vector<model::FontRun> runs, const model::Font& cell_font,
-                         RichString& rich) {
-        std::sort(runs.begin(), runs.end(),
-                  [](const auto& a, const auto& b) { return a.start < b.start; });
-        const std::string& text = rich.text;
-        const size_t length = text::utf16_length(text);
-        auto piece = [&](size_t from, size_t to) {
-            const size_t a = text::utf16_offset_to_byte(text, from);
-            return text.substr(a, text::utf16_offset_to_byte(text, to) - a);
-        };
-        size_t pos = 0;
-        for (const model::FontRun& run : runs) {
-            const size_t start =
-                std::clamp<size_t>(static_cast<size_t>(std::max(run.start - 1, 0)), pos, length);
-            const size_t end = std::clamp<size_t>(
-                start + static_cast<size_t>(std::max(run.length, 0)), start, length);
-            if (start > pos) rich.runs.push_back({detail::file_font(cell_font), piece(pos, start)});
-            if (end > start) rich.runs.push_back({detail::file_font(run.font), piece(start, end)});
-            pos = end;
-        }
-        if (pos < length) rich.runs.push_back({detail::file_font(cell_font), piece(pos, length)});
-    }
-
-    // Content rows per column up to the sheet's width (columns right of it hold nothing).
-    using RowsByColumn = std::vector<std::vector<int>>;
-
-    // A formatted cell without content; its file format is taken once the content cells
-    // have taken theirs, so that formats are numbered in the order of a column-by-column walk.
-    struct EmptyCell {
-        int row;
-        int col;
-        model::StyleId style;
-        bool phonetic;
-    };
-
-    void fill_content_cell(Cell& c, const model::CellView& v) {
-        c.row = static_cast<std::uint32_t>(v.row);
-        c.col = static_cast<std::uint32_t>(v.column);
-        const model::StyleId id = ws.style_id(v.row, v.column);
-        const model::CellStyle& style = book.styles().get(id);
-        c.style = xf(id);
-        c.show_phonetic = v.phonetics_visible || style.show_phonetic;
-        c.value = v.value;
-        if (v.formula_r1c1) c.formula = formula_a1(ws, v.row, v.column);
-        c.rich = rich_text(v, style.font);
-    }
-
     // A style that runs to the sheet's last row becomes the column's style when that takes
     // fewer cells than writing the formatted empty cells one by one.
     void choose_column_style(int col, const std::vector<model::StyleBand>& bands) {
@@ -156,18 +81,17 @@ struct SheetWriter {
         column_style_from[static_cast<size_t>(col)] = last.first_row;
     }
 
-    std::vector<EmptyCell> formatted_empty_cells(const RowsByColumn& content_rows) {
-        std::vector<EmptyCell> cells;
+    std::vector<detail::EmptyCell> formatted_empty_cells() {
+        std::vector<detail::EmptyCell> cells;
         // Columns right of the sheet's width are unformatted: no cells, no column style.
         for (int col = 1; col <= ws.data().width(); ++col) {
             const std::vector<model::StyleBand> bands = ws.style_bands(col);
             choose_column_style(col, bands);
             const int from = column_style_from[static_cast<size_t>(col)];
             const int until = from ? from - 1 : model::kMaxRow;
-            const std::vector<int>& used = content_rows[static_cast<size_t>(col)];
+            const model::detail::Column& used = ws.data().peek(col);
             auto add = [&](int row, model::StyleId style) {
-                if (std::binary_search(used.begin(), used.end(), row)) return;
-                cells.push_back({row, col, style, book.styles().get(style).show_phonetic});
+                if (!used.find(row)) cells.push_back({row, col, style});
             };
             if (from) {
                 // Under a column style every row above it needs its own (possibly default) cell.
@@ -183,55 +107,38 @@ struct SheetWriter {
         return cells;
     }
 
-    // The file wants cells row by row; the model keeps them column by column. Every cell's
-    // place is known before any is made (a counting sort by row), so each is built where it
-    // belongs, without a second vector of a big sheet's cells or moving them afterwards.
-    void add_cells() {
+    // Every style the cells use gets its file format before the writer asks for any cell,
+    // numbered in a column-by-column walk: content cells first, then each column's style and
+    // formatted empty cells.
+    void plan_cells(detail::ModelCellPlan& plan) {
+        bool rich = false;
         const int width = ws.data().width();
-        RowsByColumn content_rows(static_cast<size_t>(width) + 1);
-        int last_row = 0;
         for (int col = 1; col <= width; ++col) {
             const model::detail::Column& column = ws.data().peek(col);
-            if (column.size() > 0) last_row = std::max(last_row, column.row_at(column.size() - 1));
-            std::vector<int>& rows = content_rows[static_cast<size_t>(col)];
-            rows.reserve(column.size());
-            for (size_t i = 0; i < column.size(); ++i) rows.push_back(column.row_at(i));
+            const auto& bands = column.styles.segments();
+            size_t band = 0;
+            for (size_t i = 0; i < column.size(); ++i) {
+                const int row = column.row_at(i);
+                while (band + 1 < bands.size() && bands[band + 1].start <= row) ++band;
+                xf(bands[band].value);
+                if (!detail::has_rich_text(column.cell_at(i))) continue;
+                rich = true;
+                if (!column.cell_at(i).extra->phonetics.empty()) styles.phonetic_font();
+            }
         }
-        const std::vector<EmptyCell> empties = formatted_empty_cells(content_rows);
-
-        for (const EmptyCell& e : empties) last_row = std::max(last_row, e.row);
-        std::vector<std::uint32_t> starts(static_cast<size_t>(last_row) + 2, 0);
-        for (const std::vector<int>& rows : content_rows)
-            for (const int row : rows) ++starts[static_cast<size_t>(row) + 1];
-        for (const EmptyCell& e : empties) ++starts[static_cast<size_t>(e.row) + 1];
-        for (size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
-        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-        out.cells.reserve(starts.back());
-        out.cells.resize(starts.back());
-
-        ws.for_each_cell([&](const model::CellView& v) {
-            fill_content_cell(out.cells[next[static_cast<size_t>(v.row)]++], v);
-        });
+        plan.empties = formatted_empty_cells();
         size_t e = 0;
         for (int col = 1; col <= width; ++col) {
             if (const model::StyleId id = column_style_id[static_cast<size_t>(col)])
                 column_style[static_cast<size_t>(col)] = xf(id);
-            for (; e < empties.size() && empties[e].col == col; ++e) {
-                Cell& c = out.cells[next[static_cast<size_t>(empties[e].row)]++];
-                c.row = static_cast<std::uint32_t>(empties[e].row);
-                c.col = static_cast<std::uint32_t>(col);
-                c.style = xf(empties[e].style);
-                c.show_phonetic = empties[e].phonetic;
-            }
+            for (; e < plan.empties.size() && plan.empties[e].col == col; ++e)
+                xf(plan.empties[e].style);
         }
-        // Rows with both content and formatted empty cells get them in column order.
-        const auto by_column = [](const Cell& a, const Cell& b) { return a.col < b.col; };
-        for (size_t r = 1; r + 1 < starts.size(); ++r) {
-            const auto first = out.cells.begin() + static_cast<std::ptrdiff_t>(starts[r]);
-            const auto last = out.cells.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]);
-            if (last - first > 1 && !std::is_sorted(first, last, by_column))
-                std::sort(first, last, by_column);
+        if (rich) {
+            plan.phonetic_font = styles.phonetic_font();
+            out.phonetic_properties = PhoneticProperties{plan.phonetic_font, "noConversion", "left"};
         }
+        plan.xf_of_style = xf_of_style;
     }
 
     void add_columns() {
@@ -277,31 +184,15 @@ struct SheetWriter {
     }
 
     // What the file kept beyond the model goes back: elements (conditional formats with their
-    // formats renumbered) and formulas the engine does not take, where the cell still holds
-    // the result the file gave and no formula of its own.
-    void add_kept(int& priority) {
+    // formats renumbered) and formulas the engine does not take (given with the cells).
+    void add_kept(int& priority, detail::ModelCellPlan& plan) {
         const auto* extras = dynamic_cast<const detail::SheetExtras*>(ws.file_extras().get());
         if (!extras || !extras->keep) return;
         auto keep = std::make_shared<SheetKeep>(*extras->keep);
         keep->formulas.clear();
         for (KeptElement& e : keep->elements)
             if (e.name == "conditionalFormatting") renumber_dxfs(e, package, styles, priority);
-        const auto by_position = [](const Cell& c, const CellPosition& at) {
-            return c.row != at.first ? c.row < at.first : c.col < at.second;
-        };
-        for (const auto& [at, f] : extras->keep->formulas) {
-            auto it = std::lower_bound(out.cells.begin(), out.cells.end(), at, by_position);
-            const bool found = it != out.cells.end() && it->row == at.first && it->col == at.second;
-            if (found ? (!it->formula.empty() || !(it->value == f.cached)) : !f.cached.is_empty())
-                continue;  // the cell was given something else since
-            if (!found) {
-                it = out.cells.insert(it, Cell{});
-                it->row = at.first;
-                it->col = at.second;
-            }
-            it->formula = f.text;
-            if (!f.attributes.empty()) out.formula_attributes[at] = f.attributes;
-        }
+        if (!extras->keep->formulas.empty()) plan.keep = extras->keep;
         out.keep = std::move(keep);
     }
 
@@ -406,18 +297,17 @@ struct SheetWriter {
         column_style.assign(model::kMaxColumn + 1, 0);
         column_style_id.assign(model::kMaxColumn + 1, 0);
         column_style_from.assign(model::kMaxColumn + 1, 0);
-        add_cells();
+        detail::ModelCellPlan plan;
+        plan_cells(plan);
         int priority = 0;
-        add_kept(priority);
+        add_kept(priority, plan);
+        out.cell_source = detail::model_cells(book, ws, std::move(plan));
         add_columns();
         add_rows();
         add_merges_and_formats(priority);
         add_page_setup();
         add_drawing();
         add_view();
-        if (std::any_of(out.cells.begin(), out.cells.end(), [](const Cell& c) { return c.rich; }))
-            out.phonetic_properties =
-                PhoneticProperties{styles.phonetic_font(), "noConversion", "left"};
     }
 };
 
@@ -431,10 +321,34 @@ DefinedName print_titles(const model::Worksheet& ws, int index) {
     return {"_xlnm.Print_Titles", quoted + "'!" + ws.page_setup().print_title_rows, index, false};
 }
 
+// The cells a source gives, copied into the sheet.
+void copy_cells(Worksheet& sheet) {
+    CellOut c;
+    while (sheet.cell_source->next(c)) {
+        Cell& cell = sheet.cells.emplace_back();
+        cell.row = c.row;
+        cell.col = c.col;
+        cell.style = c.style;
+        cell.show_phonetic = c.show_phonetic;
+        cell.value = *c.value;
+        if (c.rich) cell.rich = std::make_shared<const RichString>(*c.rich);
+        cell.formula = c.formula;
+        if (c.f_attributes) sheet.formula_attributes[{c.row, c.col}] = *c.f_attributes;
+    }
+    sheet.cell_source.reset();
+}
+
 }  // namespace
 
 Document document_from_workbook(const model::Workbook& workbook, const std::string& timestamp,
                                 bool as_addin) {
+    Document doc = document_viewing_workbook(workbook, timestamp, as_addin);
+    for (Worksheet& sheet : doc.sheets) copy_cells(sheet);
+    return doc;
+}
+
+Document document_viewing_workbook(const model::Workbook& workbook, const std::string& timestamp,
+                                   bool as_addin) {
     Document doc;
     StylesheetBuilder styles;
     const auto* extras = dynamic_cast<const detail::WorkbookExtras*>(workbook.file_extras().get());

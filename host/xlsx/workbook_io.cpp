@@ -55,7 +55,7 @@ void XlsxWorkbookIO::read(const std::filesystem::path& file, model::Workbook& in
 
 void XlsxWorkbookIO::write(const model::Workbook& workbook, const std::filesystem::path& file) {
     try {
-        Document doc = document_from_workbook(workbook, clock_(), is_addin_name(file));
+        Document doc = document_viewing_workbook(workbook, clock_(), is_addin_name(file));
         std::vector<std::string> warnings = std::move(doc.warnings);
         write_document(std::move(doc), file.string());
         std::sort(warnings.begin(), warnings.end());

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/sheet_data_writer.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
@@ -180,41 +181,22 @@ struct Writer {
         return sheet_rels.back().id;
     }
 
-    // An upper bound, roughly, of the shared string part: each string with its runs, guides
-    // and escapes, as if none were shared.
-    size_t string_bytes() const {
-        size_t bytes = 0;
-        for (const Worksheet& sheet : doc.sheets)
-            for (const Cell& cell : sheet.cells) {
-                if (!cell.value.is_text() || !cell.formula.empty()) continue;
-                bytes += 2 * cell.value.text().size() + 32;
-                if (!cell.rich) continue;
-                bytes += 2 * cell.rich->text.size() + 128 * cell.rich->runs.size() + 64;
-                for (const PhoneticRun& p : cell.rich->phonetics) bytes += 2 * p.text.size() + 48;
-            }
-        return bytes;
-    }
-
     void add_sheets(SharedStringTable& strings) {
-        strings.reserve(string_bytes());
         size_t drawings = 0;
         for (size_t i = 0; i < doc.sheets.size(); ++i) {
             Worksheet& sheet = doc.sheets[i];
-            std::vector<int> string_index(sheet.cells.size(), -1);
-            for (size_t c = 0; c < sheet.cells.size(); ++c) {
-                const Cell& cell = sheet.cells[c];
-                if (cell.value.is_text() && cell.formula.empty())
-                    string_index[c] = strings.add(cell.value.text(), cell.rich.get());
-            }
             const std::string& part = sheet_parts[i];
             std::vector<Relationship> rels;
             RelIds ids(sheet.keep ? &sheet.keep->relationships : nullptr);
             if (sheet.keep) rels = kept_relationships(part, sheet.keep->relationships);
             const std::string drawing_id =
                 sheet.drawing.empty() ? "" : add_drawing(sheet, ++drawings, rels, ids);
-            add(part, write_worksheet(sheet, string_index, drawing_id), ctype::kWorksheet);
+            PartText text;
+            write_worksheet(sheet, strings, drawing_id, text);
+            add(part, std::move(text.text), ctype::kWorksheet);
             if (!rels.empty()) add(rels_part_for(part), write_relationships(rels));
             std::vector<Cell>().swap(sheet.cells);
+            sheet.cell_source.reset();
         }
     }
 

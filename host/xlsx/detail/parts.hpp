@@ -167,9 +167,11 @@ Stylesheet read_styles(const pugi::xml_document& xml);
 std::string write_styles(const Stylesheet& styles);
 
 // --- xl/worksheets/sheetN.xml ---
-// `string_index` gives, per cell of `sheet.cells`, its shared string or -1.
-std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& string_index,
-                            const std::string& drawing_rel_id);
+// Appends the part to `out`, handing it on in pieces (see sheet_data_writer.hpp). The cells
+// come from `sheet.cell_source`, or else from `sheet.cells`; their strings go to `strings`.
+struct PartText;
+void write_worksheet(const Worksheet& sheet, SharedStringTable& strings,
+                     const std::string& drawing_rel_id, PartText& out);
 // Returns the relationship id of the sheet's drawing, if any. Throws std::runtime_error with
 // the problem (the caller adds the file name).
 // With `cells_read`, sheetData has been read already (by stream_sheet_data) and is skipped.

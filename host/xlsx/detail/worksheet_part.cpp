@@ -8,6 +8,7 @@
 
 #include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
+#include "host/xlsx/detail/sheet_data_writer.hpp"
 #include "host/xlsx/detail/xml_stream.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -25,20 +26,10 @@ void write_sheet_pr(pugi::xml_node root, const Worksheet& sheet) {
     if (sheet.page.fit_to_page) pr.append_child("pageSetUpPr").append_attribute("fitToPage") = "1";
 }
 
-void write_dimension(pugi::xml_node root, const Worksheet& sheet) {
-    CellRange used;
-    bool any = false;
-    for (const Cell& c : sheet.cells) {
-        if (!any) {
-            used = {c.row, c.col, c.row, c.col};
-            any = true;
-        }
-        used.first_row = std::min(used.first_row, c.row);
-        used.last_row = std::max(used.last_row, c.row);
-        used.first_col = std::min(used.first_col, c.col);
-        used.last_col = std::max(used.last_col, c.col);
-    }
-    root.append_child("dimension").append_attribute("ref") = range_ref(used).c_str();
+void write_dimension(pugi::xml_node root, const CellSource& cells) {
+    const CellBounds b = cells.bounds().value_or(CellBounds{});
+    root.append_child("dimension").append_attribute("ref") =
+        range_ref({b.first_row, b.first_col, b.last_row, b.last_col}).c_str();
 }
 
 void write_sheet_views(pugi::xml_node root, const Worksheet& sheet) {
@@ -79,124 +70,6 @@ void write_cols(pugi::xml_node root, const Worksheet& sheet) {
         if (c.custom_width) col.append_attribute("customWidth") = "1";
     }
 }
-
-// sheetData is written as text rather than through the DOM: it holds nearly all of a big
-// sheet, and streaming it into one string keeps saving fast and light.
-struct SheetDataWriter {
-    std::string& out;
-    StringItemWriter inline_strings;
-    const std::map<CellPosition, std::string>* formula_attributes = nullptr;  // null: none
-
-    void value(const Value& v, bool has_formula, int string_index) {
-        if (v.is_number()) {
-            out += "<v>";
-            append_number(out, v.number());
-            out += "</v>";
-        } else if (v.is_bool()) {
-            out += v.boolean() ? "<v>1</v>" : "<v>0</v>";
-        } else if (v.is_error()) {
-            out += "<v>";
-            append_text(out, error_text(v.error()));
-            out += "</v>";
-        } else if (v.is_text() && has_formula) {
-            const std::string& text = v.text();
-            const bool keep_spaces = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-            out += keep_spaces ? "<v xml:space=\"preserve\">" : "<v>";
-            append_xstring(out, text);
-            out += "</v>";
-        } else if (v.is_text()) {
-            out += "<v>";
-            append_int(out, string_index);
-            out += "</v>";
-        }
-    }
-
-    void cell(const Cell& cell, int string_index) {
-        const Value& v = cell.value;
-        const std::string* f_attributes = nullptr;
-        if (formula_attributes) {
-            const auto it = formula_attributes->find({cell.row, cell.col});
-            if (it != formula_attributes->end()) f_attributes = &it->second;
-        }
-        const bool has_formula = !cell.formula.empty() || f_attributes;
-        const bool inline_text = v.is_text() && !has_formula && string_index < 0;
-        out += "<c r=\"";
-        append_cell_ref(out, cell.row, cell.col);
-        out += '"';
-        if (cell.style) append_attr(out, "s", cell.style);
-        if (v.is_bool())
-            out += " t=\"b\"";
-        else if (v.is_error())
-            out += " t=\"e\"";
-        else if (v.is_text())
-            out += has_formula ? " t=\"str\"" : (inline_text ? " t=\"inlineStr\"" : " t=\"s\"");
-        if (cell.show_phonetic) out += " ph=\"1\"";
-        if (!has_formula && v.is_empty()) {
-            out += "/>";
-            return;
-        }
-        out += '>';
-        if (has_formula) {
-            out += "<f";
-            if (f_attributes) out += *f_attributes;
-            if (cell.formula.empty()) {
-                out += "/>";
-            } else {
-                out += '>';
-                append_text(out, cell.formula);
-                out += "</f>";
-            }
-        }
-        if (inline_text)
-            inline_strings.append(out, "is", v.text(), cell.rich.get());
-        else
-            value(v, has_formula, string_index);
-        out += "</c>";
-    }
-
-    void row_start(std::uint32_t r, const RowInfo* info) {
-        out += "<row";
-        append_attr(out, "r", r);
-        if (!info) return;
-        if (info->style) {
-            append_attr(out, "s", *info->style);
-            out += " customFormat=\"1\"";
-        }
-        if (info->height) {
-            out += " ht=\"";
-            append_number(out, *info->height);
-            out += '"';
-        }
-        if (info->hidden) out += " hidden=\"1\"";
-        if (info->custom_height) out += " customHeight=\"1\"";
-    }
-
-    // Rows appear once each, ascending; a row with a height or hidden but no cells still needs
-    // its element.
-    void sheet_data(const Worksheet& sheet, const std::vector<int>& string_index) {
-        out += "<sheetData>";
-        auto info = sheet.rows.begin();
-        size_t i = 0;
-        while (i < sheet.cells.size() || info != sheet.rows.end()) {
-            const std::uint32_t next_cell_row =
-                i < sheet.cells.size() ? sheet.cells[i].row : UINT32_MAX;
-            const std::uint32_t next_info_row = info != sheet.rows.end() ? info->first : UINT32_MAX;
-            const std::uint32_t r = std::min(next_cell_row, next_info_row);
-            const RowInfo* row_info = next_info_row == r ? &info->second : nullptr;
-            if (row_info) ++info;
-            row_start(r, row_info);
-            if (i >= sheet.cells.size() || sheet.cells[i].row != r) {
-                out += "/>";
-                continue;
-            }
-            out += '>';
-            for (; i < sheet.cells.size() && sheet.cells[i].row == r; ++i)
-                cell(sheet.cells[i], i < string_index.size() ? string_index[i] : -1);
-            out += "</row>";
-        }
-        out += "</sheetData>";
-    }
-};
 
 void write_merges(pugi::xml_node root, const Worksheet& sheet) {
     if (sheet.merges.empty()) return;
@@ -653,14 +526,20 @@ void read_page(pugi::xml_node root, PageSetup& page) {
 
 }  // namespace
 
-std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& string_index,
-                            const std::string& drawing_rel_id) {
+void write_worksheet(const Worksheet& sheet, SharedStringTable& strings,
+                     const std::string& drawing_rel_id, PartText& out) {
+    std::unique_ptr<CellSource> own;
+    CellSource* cells = sheet.cell_source.get();
+    if (!cells) {
+        own = document_cells(sheet);
+        cells = own.get();
+    }
     pugi::xml_document xml;
     pugi::xml_node root = xml.append_child("worksheet");
     root.append_attribute("xmlns") = kNsMain;
     root.append_attribute("xmlns:r") = kNsRel;
     write_sheet_pr(root, sheet);
-    write_dimension(root, sheet);
+    write_dimension(root, *cells);
     write_sheet_views(root, sheet);
     write_format_pr(root, sheet);
     write_cols(root, sheet);
@@ -678,16 +557,9 @@ std::string write_worksheet(const Worksheet& sheet, const std::vector<int>& stri
                                          sheet.keep->root_attributes, sheet.keep->elements)
                    : serialise(xml);
     const auto at = frame.find("<sheetData/>");
-    // Reserved generously: pages never written cost nothing, while outgrowing the reservation
-    // would copy the whole text.
-    std::string text;
-    text.reserve(frame.size() + 64 + sheet.cells.size() * 96);
-    text.append(frame, 0, at);
-    SheetDataWriter{
-        text, {}, sheet.formula_attributes.empty() ? nullptr : &sheet.formula_attributes}
-        .sheet_data(sheet, string_index);
-    text.append(frame, at + 12);
-    return text;
+    out.text.append(frame, 0, at);
+    write_sheet_data(sheet, *cells, strings, out);
+    out.text.append(frame, at + 12);
 }
 
 bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& strings,

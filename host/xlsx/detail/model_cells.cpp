@@ -1,0 +1,247 @@
+// Model cells to file cells on the fly: the model keeps cells column by column, the file wants
+// them row by row, so the columns are merged through a heap of their next rows; each cell's
+// style follows a cursor over its column's style bands. Formulas go out in A1, runs and guides
+// as the file's rich strings; kept formulas are merged in by position.
+#include "host/xlsx/detail/model_cells.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <queue>
+
+#include "host/formula/formula.hpp"
+#include "host/text/utf.hpp"
+#include "host/xlsx/detail/style_mapping.hpp"
+
+namespace host::xlsx::detail {
+
+namespace {
+
+// Runs cover the whole text in the file; characters without a run of their own take the
+// cell's font.
+void add_runs(std::vector<model::FontRun> runs, const model::Font& cell_font, RichString& rich) {
+    std::sort(runs.begin(), runs.end(),
+              [](const auto& a, const auto& b) { return a.start < b.start; });
+    const std::string& text = rich.text;
+    const size_t length = text::utf16_length(text);
+    auto piece = [&](size_t from, size_t to) {
+        const size_t a = text::utf16_offset_to_byte(text, from);
+        return text.substr(a, text::utf16_offset_to_byte(text, to) - a);
+    };
+    size_t pos = 0;
+    for (const model::FontRun& run : runs) {
+        const size_t start =
+            std::clamp<size_t>(static_cast<size_t>(std::max(run.start - 1, 0)), pos, length);
+        const size_t end = std::clamp<size_t>(start + static_cast<size_t>(std::max(run.length, 0)),
+                                              start, length);
+        if (start > pos) rich.runs.push_back({file_font(cell_font), piece(pos, start)});
+        if (end > start) rich.runs.push_back({file_font(run.font), piece(start, end)});
+        pos = end;
+    }
+    if (pos < length) rich.runs.push_back({file_font(cell_font), piece(pos, length)});
+}
+
+void fill_rich(const model::detail::Cell& cell, const model::Font& cell_font, int phonetic_font,
+               RichString& rich) {
+    rich = RichString{};
+    rich.text = cell.value.text();
+    const model::detail::CellExtra& extra = *cell.extra;
+    if (!extra.font_runs.empty()) add_runs(extra.font_runs, cell_font, rich);
+    if (extra.phonetics.empty()) return;
+    for (const model::PhoneticRun& p : extra.phonetics)
+        rich.phonetics.push_back({static_cast<std::uint32_t>(p.start - 1),
+                                  static_cast<std::uint32_t>(p.start - 1 + p.length), p.text});
+    rich.phonetic_properties = PhoneticProperties{phonetic_font, "noConversion", "left"};
+}
+
+// A cell's formula in A1, straight from the parsed formula: no text is parsed again, so a
+// formula the engine holds can always be saved (even one whose R1C1 text would not parse).
+void formula_a1(const model::detail::Cell& cell, int row, int col, std::string& out) {
+    out = formula::to_a1_for_file(*cell.extra->formula, {row, col});
+    if (!out.empty() && out.front() == '=') out.erase(0, 1);
+}
+
+class ModelCells : public CellSource {
+  public:
+    ModelCells(const model::Workbook& book, const model::Worksheet& sheet, ModelCellPlan plan)
+        : book_(book), data_(sheet.data()), plan_(std::move(plan)) {
+        const int width = data_.width();
+        columns_.resize(static_cast<size_t>(width) + 1);
+        size_t e = 0;
+        for (int col = 1; col <= width; ++col) {
+            Cursor& c = columns_[static_cast<size_t>(col)];
+            c.column = &data_.peek(col);
+            c.empty = e;
+            while (e < plan_.empties.size() && plan_.empties[e].col == col) ++e;
+            c.empty_end = e;
+            push(col);
+        }
+        if (plan_.keep) {
+            kept_ = plan_.keep->formulas.begin();
+            kept_end_ = plan_.keep->formulas.end();
+        }
+        bounds_ = find_bounds();
+    }
+
+    bool next(CellOut& out) override {
+        const bool have_cell = !heap_.empty();
+        const CellPosition at = have_cell ? heap_.top() : CellPosition{UINT32_MAX, UINT32_MAX};
+        // Kept formulas of positions without a cell are written where the file gave them no
+        // result either.
+        for (; kept_ != kept_end_ && kept_->first < at; ++kept_)
+            if (kept_->second.cached.is_empty()) return kept_only(out);
+        if (!have_cell) return false;
+        heap_.pop();
+        cell_at(at, out);
+        if (kept_ != kept_end_ && kept_->first == at) apply_kept(out);
+        return true;
+    }
+
+    std::optional<CellBounds> bounds() const override { return bounds_; }
+
+  private:
+    struct Cursor {
+        const model::detail::Column* column = nullptr;
+        size_t content = 0;                 // next used cell of the column
+        size_t empty = 0, empty_end = 0;    // its formatted empty cells in plan_.empties
+        size_t band = 0;                    // the style band of the last row given
+    };
+
+    std::uint32_t next_row(const Cursor& c) const {
+        std::uint32_t row = UINT32_MAX;
+        if (c.content < c.column->size()) row = static_cast<std::uint32_t>(c.column->row_at(c.content));
+        if (c.empty < c.empty_end)
+            row = std::min(row, static_cast<std::uint32_t>(plan_.empties[c.empty].row));
+        return row;
+    }
+
+    void push(int col) {
+        const std::uint32_t row = next_row(columns_[static_cast<size_t>(col)]);
+        if (row != UINT32_MAX) heap_.push({row, static_cast<std::uint32_t>(col)});
+    }
+
+    model::StyleId style_at(Cursor& c, int row) {
+        const auto& segments = c.column->styles.segments();
+        while (c.band + 1 < segments.size() && segments[c.band + 1].start <= row) ++c.band;
+        return segments[c.band].value;
+    }
+
+    void set_style(CellOut& out, model::StyleId id) {
+        const auto it = plan_.xf_of_style.find(id);
+        out.style = it == plan_.xf_of_style.end() ? 0 : it->second;
+        out.show_phonetic = book_.styles().get(id).show_phonetic;
+    }
+
+    void cell_at(const CellPosition& at, CellOut& out) {
+        Cursor& c = columns_[at.second];
+        const int row = static_cast<int>(at.first);
+        out.row = at.first;
+        out.col = at.second;
+        out.rich = nullptr;
+        out.formula = {};
+        out.f_attributes = nullptr;
+        if (c.content < c.column->size() && c.column->row_at(c.content) == row) {
+            const model::detail::Cell& cell = c.column->cell_at(c.content++);
+            const model::StyleId id = style_at(c, row);
+            set_style(out, id);
+            out.value = &cell.value;
+            if (cell.has_formula()) {
+                formula_a1(cell, row, static_cast<int>(at.second), formula_);
+                out.formula = formula_;
+            }
+            if (has_rich_text(cell)) {
+                fill_rich(cell, book_.styles().get(id).font, plan_.phonetic_font, rich_);
+                out.rich = &rich_;
+            }
+        } else {
+            set_style(out, plan_.empties[c.empty++].style);
+            out.value = &empty_;
+        }
+        push(static_cast<int>(at.second));
+    }
+
+    void apply_kept(CellOut& out) {
+        const KeptFormula& f = kept_->second;
+        ++kept_;
+        if (!out.formula.empty() || !(*out.value == f.cached)) return;  // given something since
+        out.formula = f.text;
+        if (!f.attributes.empty()) out.f_attributes = &f.attributes;
+    }
+
+    bool kept_only(CellOut& out) {
+        const KeptFormula& f = kept_->second;
+        out = CellOut{};
+        out.row = kept_->first.first;
+        out.col = kept_->first.second;
+        out.value = &empty_;
+        out.formula = f.text;
+        if (!f.attributes.empty()) out.f_attributes = &f.attributes;
+        ++kept_;
+        return true;
+    }
+
+    void widen(std::optional<CellBounds>& b, std::uint32_t row, std::uint32_t col) const {
+        if (!b) {
+            b = CellBounds{row, col, row, col};
+            return;
+        }
+        b->first_row = std::min(b->first_row, row);
+        b->last_row = std::max(b->last_row, row);
+        b->first_col = std::min(b->first_col, col);
+        b->last_col = std::max(b->last_col, col);
+    }
+
+    bool has_cell(const CellPosition& at) const {
+        if (at.second >= columns_.size()) return false;
+        const Cursor& c = columns_[at.second];
+        if (c.column->find(static_cast<int>(at.first))) return true;
+        const auto first = plan_.empties.begin() + static_cast<std::ptrdiff_t>(c.empty);
+        const auto last = plan_.empties.begin() + static_cast<std::ptrdiff_t>(c.empty_end);
+        return std::binary_search(first, last, EmptyCell{static_cast<int>(at.first), 0, 0},
+                                  [](const EmptyCell& a, const EmptyCell& b) { return a.row < b.row; });
+    }
+
+    std::optional<CellBounds> find_bounds() const {
+        std::optional<CellBounds> b;
+        for (size_t col = 1; col < columns_.size(); ++col) {
+            const Cursor& c = columns_[col];
+            const auto column = static_cast<std::uint32_t>(col);
+            if (c.column->size() > 0) {
+                widen(b, static_cast<std::uint32_t>(c.column->row_at(0)), column);
+                widen(b, static_cast<std::uint32_t>(c.column->row_at(c.column->size() - 1)), column);
+            }
+            if (c.empty < c.empty_end) {
+                widen(b, static_cast<std::uint32_t>(plan_.empties[c.empty].row), column);
+                widen(b, static_cast<std::uint32_t>(plan_.empties[c.empty_end - 1].row), column);
+            }
+        }
+        if (plan_.keep)
+            for (const auto& [at, f] : plan_.keep->formulas)
+                if (f.cached.is_empty() && !has_cell(at)) widen(b, at.first, at.second);
+        return b;
+    }
+
+    const model::Workbook& book_;
+    const model::detail::SheetData& data_;
+    ModelCellPlan plan_;
+    std::vector<Cursor> columns_;  // index 0 unused
+    std::priority_queue<CellPosition, std::vector<CellPosition>, std::greater<>> heap_;
+    std::map<CellPosition, KeptFormula>::const_iterator kept_, kept_end_;
+    std::optional<CellBounds> bounds_;
+    std::string formula_;
+    RichString rich_;
+    const Value empty_;
+};
+
+}  // namespace
+
+bool has_rich_text(const model::detail::Cell& cell) {
+    return cell.value.is_text() && cell.extra &&
+           (!cell.extra->font_runs.empty() || !cell.extra->phonetics.empty());
+}
+
+std::shared_ptr<CellSource> model_cells(const model::Workbook& book, const model::Worksheet& sheet,
+                                        ModelCellPlan plan) {
+    return std::make_shared<ModelCells>(book, sheet, std::move(plan));
+}
+
+}  // namespace host::xlsx::detail
