@@ -247,10 +247,17 @@ struct SheetReader {
             for (std::uint32_t c = info.min;
                  c <= std::min<std::uint32_t>(info.max, model::kMaxColumn); ++c)
                 column_styled[c] = column_styled[c] || info.style != 0;
+        // Rows with a format of their own, looked up per cell without searching the map.
+        std::vector<bool> row_styled_at;
+        for (const auto& [r, info] : in.rows)
+            if (info.style && r <= static_cast<std::uint32_t>(model::kMaxRow)) {
+                if (row_styled_at.size() <= r) row_styled_at.resize(r + 1, false);
+                row_styled_at[r] = true;
+            }
         std::vector<std::vector<std::pair<int, model::StyleId>>> by_column(model::kMaxColumn + 1);
         for (const Cell& c : in.cells) {
             if (!on_sheet(c.row, c.col)) continue;
-            const bool row_styled = in.rows.count(c.row) && in.rows.at(c.row).style;
+            const bool row_styled = c.row < row_styled_at.size() && row_styled_at[c.row];
             if (c.style == 0 && !c.show_phonetic && !row_styled && !column_styled[c.col]) continue;
             by_column[c.col].push_back({static_cast<int>(c.row), style(c.style, c.show_phonetic)});
         }

@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/xlsx/detail/part_inflate.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/detail/zip_archive.hpp"
 #include "host/xlsx/xlsx_error.hpp"
@@ -112,6 +113,102 @@ void check_part_names(zip_t* zip, zip_int64_t count, const std::string& path) {
     }
 }
 
+// Parts stored deflated and unencrypted, with their CRC and sizes known, are inflated in one
+// step (see detail/part_inflate.hpp); others go through libzip's reading.
+bool whole_inflatable(const zip_stat_t& st) {
+    const zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD |
+                                ZIP_STAT_CRC | ZIP_STAT_ENCRYPTION_METHOD;
+    return (st.valid & needed) == needed && st.comp_method == ZIP_CM_DEFLATE &&
+           st.encryption_method == ZIP_EM_NONE;
+}
+
+std::string libzip_problem(int code) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    std::string text = zip_error_strerror(&e);
+    zip_error_fini(&e);
+    return text;
+}
+
+std::string read_deflated(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
+                          const std::string& name, const std::string& path) {
+    zip_file_t* file = zip_fopen_index(zip, index, ZIP_FL_COMPRESSED);
+    if (!file)
+        throw XlsxError(path, "corrupt workbook (cannot open part " + name + ": " +
+                                  zip_strerror(zip) + ")");
+    std::string deflated(static_cast<size_t>(st.comp_size), '\0');
+    size_t got = 0;
+    while (got < deflated.size()) {
+        const zip_int64_t n = zip_fread(file, deflated.data() + got, deflated.size() - got);
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    const std::string problem = got < deflated.size() ? zip_file_strerror(file) : "";
+    zip_fclose(file);
+    if (got < deflated.size())
+        throw XlsxError(path, "corrupt workbook (part " + name + ": " +
+                                  (problem.empty() ? libzip_problem(ZIP_ER_EOF) : problem) + ")");
+    // Deflate gives at most 1032 bytes for each byte of its stream: room for more than that is
+    // never filled, so an entry claiming more is refused before the room is set aside.
+    constexpr std::uint64_t kMostPerByte = 1032;
+    if (st.size > st.comp_size * kMostPerByte + 1024)
+        throw XlsxError(path, "corrupt workbook (part " + name + " expands to fewer than the " +
+                                  std::to_string(st.size) + " bytes its directory entry gives)");
+    std::string bytes(static_cast<size_t>(st.size), '\0');
+    switch (detail::inflate_part(deflated, st.crc, bytes)) {
+        case detail::InflateOutcome::Done:
+            return bytes;
+        case detail::InflateOutcome::Beyond:
+            throw XlsxError(path, "corrupt workbook (part " + name + " expands beyond the " +
+                                      std::to_string(st.size) +
+                                      " bytes its directory entry gives)");
+        case detail::InflateOutcome::Short:
+            throw XlsxError(path, "corrupt workbook (part " + name + " expands to fewer than the " +
+                                      std::to_string(st.size) +
+                                      " bytes its directory entry gives)");
+        case detail::InflateOutcome::Damaged:
+            throw XlsxError(path, "corrupt workbook (part " + name + ": " +
+                                      libzip_problem(ZIP_ER_COMPRESSED_DATA) + ")");
+        case detail::InflateOutcome::ChecksumFails:
+            break;
+    }
+    throw XlsxError(path, "corrupt workbook (part " + name + " fails its checksum)");
+}
+
+// The part through libzip, `room` bytes at most counting against the package's total.
+std::string read_in_chunks(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
+                           const std::string& name, const std::string& path, std::uint64_t room,
+                           std::uint64_t limit) {
+    zip_file_t* file = zip_fopen_index(zip, index, 0);
+    if (!file)
+        throw XlsxError(path, "corrupt workbook (cannot open part " + name + ": " +
+                                  zip_strerror(zip) + ")");
+    // The directory's sizes were checked when the package was opened, so the part may take
+    // what its entry gives and no more: inflating stops at the first byte beyond it.
+    std::string bytes;
+    bytes.reserve(static_cast<size_t>(st.size));
+    auto fail = [&](const std::string& problem) {
+        zip_fclose(file);
+        throw XlsxError(path, problem);
+    };
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0) fail("corrupt workbook (part " + name + ": " + zip_file_strerror(file) + ")");
+        if (n == 0) break;
+        const auto more = static_cast<std::uint64_t>(n);
+        if (bytes.size() + more > st.size)
+            fail("corrupt workbook (part " + name + " expands beyond the " +
+                 std::to_string(st.size) + " bytes its directory entry gives)");
+        if (bytes.size() + more > room)
+            fail("too large: the parts expand to more than " + std::to_string(limit) + " bytes");
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    if (zip_fclose(file) != 0)
+        throw XlsxError(path, "corrupt workbook (part " + name + " fails its checksum)");
+    return bytes;
+}
+
 }  // namespace
 
 struct PackageReader::Archive {
@@ -189,35 +286,19 @@ std::string PackageReader::read(const std::string& part) const {
     if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE))
         throw XlsxError(path_, "corrupt workbook (unreadable ZIP directory entry of " + name + ")");
-    zip_file_t* file = zip_fopen_index(archive_->zip, static_cast<zip_uint64_t>(index), 0);
-    if (!file)
-        throw XlsxError(path_, "corrupt workbook (cannot open part " + name + ": " +
-                                   zip_strerror(archive_->zip) + ")");
-    // The directory's sizes were checked when the package was opened, so the part may take
-    // what its entry gives and no more: inflating stops at the first byte beyond it.
-    std::string bytes;
-    bytes.reserve(static_cast<size_t>(st.size));
     const bool counted = counted_[static_cast<size_t>(index)];
-    auto fail = [&](const std::string& problem) {
-        zip_fclose(file);
-        throw XlsxError(path_, problem);
-    };
-    char buffer[65536];
-    for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
-        if (n < 0) fail("corrupt workbook (part " + name + ": " + zip_file_strerror(file) + ")");
-        if (n == 0) break;
-        const auto more = static_cast<std::uint64_t>(n);
-        if (bytes.size() + more > st.size)
-            fail("corrupt workbook (part " + name + " expands beyond the " +
-                 std::to_string(st.size) + " bytes its directory entry gives)");
-        if (!counted && inflated_ + bytes.size() + more > limits_.max_total_size)
-            fail("too large: the parts expand to more than " +
-                 std::to_string(limits_.max_total_size) + " bytes");
-        bytes.append(buffer, static_cast<size_t>(n));
+    std::string bytes;
+    if (whole_inflatable(st)) {
+        if (!counted && inflated_ + st.size > limits_.max_total_size)
+            throw XlsxError(path_, "too large: the parts expand to more than " +
+                                       std::to_string(limits_.max_total_size) + " bytes");
+        bytes = read_deflated(archive_->zip, static_cast<zip_uint64_t>(index), st, name, path_);
+    } else {
+        const std::uint64_t room =
+            counted ? st.size : limits_.max_total_size - std::min(inflated_, limits_.max_total_size);
+        bytes = read_in_chunks(archive_->zip, static_cast<zip_uint64_t>(index), st, name, path_,
+                               room, limits_.max_total_size);
     }
-    if (zip_fclose(file) != 0)
-        throw XlsxError(path_, "corrupt workbook (part " + name + " fails its checksum)");
     if (!counted) {
         inflated_ += bytes.size();
         counted_[static_cast<size_t>(index)] = true;

@@ -391,9 +391,7 @@ class SheetDataStream {
     CellParts cell() {
         CellParts n;
         for (const XmlStream::Attribute& a : x_.attributes()) {
-            const auto colon = a.name.find(':');
-            const std::string_view name =
-                colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
+            const std::string_view name = a.local;
             if (name == "r") {
                 n.ref = decode_attribute(a.raw, ref_);
                 n.has_ref = true;

@@ -1,22 +1,35 @@
 // The pull reader of the big parts; see xml_stream.hpp for what it accepts and why.
 #include "host/xlsx/detail/xml_stream.hpp"
 
+#include <array>
 #include <cstring>
 
 namespace host::xlsx::detail {
 
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes by table: names and spaces are tested for every byte of a big part.
+enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
 
-bool is_name_start(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || u >= 0x80;
+constexpr std::array<unsigned char, 256> make_classes() {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+                           c == ':' || c >= 0x80;
+        const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        t[static_cast<size_t>(c)] = static_cast<unsigned char>((space ? kSpace : 0) |
+                                                               (start ? kNameStart : 0) |
+                                                               (name ? kNameChar : 0));
+    }
+    return t;
 }
+constexpr std::array<unsigned char, 256> kClasses = make_classes();
 
-bool is_name_char(char c) {
-    return is_name_start(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+bool has_class(char c, CharClass k) { return kClasses[static_cast<unsigned char>(c)] & k; }
+bool is_space(char c) { return has_class(c, kSpace); }
+bool is_name_start(char c) { return has_class(c, kNameStart); }
+bool is_name_char(char c) { return has_class(c, kNameChar); }
 
 [[noreturn]] void fallback() { throw StreamFallback{}; }
 
@@ -75,9 +88,20 @@ size_t decode_reference(std::string_view text, size_t i, std::string& out) {
 
 enum class Kind { Text, Attribute, CData };
 
+// Whether the text holds a byte that decoding changes. A plain loop: find_first_of with a set
+// calls memchr on the set for every byte, which was a tenth of opening a big workbook.
+bool needs_decoding(std::string_view raw, Kind kind) {
+    for (const char c : raw) {
+        if (c == '\r') return true;
+        if (kind == Kind::CData) continue;
+        if (c == '&') return true;
+        if (kind == Kind::Attribute && (c == '\n' || c == '\t')) return true;
+    }
+    return false;
+}
+
 std::string_view decode(std::string_view raw, std::string& scratch, Kind kind) {
-    const char* special = kind == Kind::CData ? "\r" : kind == Kind::Text ? "&\r" : "&\r\n\t";
-    if (raw.find_first_of(special) == std::string_view::npos) return raw;
+    if (!needs_decoding(raw, kind)) return raw;
     scratch.clear();
     for (size_t i = 0; i < raw.size();) {
         const char c = raw[i];
@@ -148,11 +172,15 @@ void XmlStream::prolog() {
     }
 }
 
-std::string_view XmlStream::scan_name() {
+std::string_view XmlStream::scan_name(std::string_view& local) {
     const char* start = p_;
+    const char* colon = nullptr;
     if (p_ >= end_ || !is_name_start(*p_)) fallback();
-    while (p_ < end_ && is_name_char(*p_)) ++p_;
-    return {start, static_cast<size_t>(p_ - start)};
+    for (; p_ < end_ && is_name_char(*p_); ++p_)
+        if (*p_ == ':' && !colon) colon = p_;
+    const std::string_view name(start, static_cast<size_t>(p_ - start));
+    local = colon ? name.substr(static_cast<size_t>(colon - start) + 1) : name;
+    return name;
 }
 
 bool XmlStream::whitespace_only() const {
@@ -210,9 +238,7 @@ XmlStream::Event XmlStream::start_tag() {
     // One root; anything after it but comments and space is left to the tree parser.
     if (open_.empty() && root_seen_) fallback();
     ++p_;
-    name_ = scan_name();
-    const auto colon = name_.find(':');
-    local_ = colon == std::string_view::npos ? name_ : name_.substr(colon + 1);
+    name_ = scan_name(local_);
     attributes_.clear();
     for (;;) {
         const char* before = p_;
@@ -234,41 +260,39 @@ XmlStream::Event XmlStream::start_tag() {
         }
         if (before == p_) fallback();  // attributes are separated by space
         Attribute a;
-        a.name = scan_name();
+        a.name = scan_name(a.local);
         skip_space();
         if (p_ >= end_ || *p_ != '=') fallback();
         ++p_;
         skip_space();
         if (p_ >= end_ || (*p_ != '"' && *p_ != '\'')) fallback();
         const char quote = *p_++;
-        const void* close = std::memchr(p_, quote, static_cast<size_t>(end_ - p_));
-        if (!close) fallback();
-        a.raw = {p_, static_cast<size_t>(static_cast<const char*>(close) - p_)};
-        p_ = static_cast<const char*>(close) + 1;
+        // Values are short: a loop beats memchr's setup.
+        const char* close = p_;
+        while (close < end_ && *close != quote) ++close;
+        if (close == end_) fallback();
+        a.raw = {p_, static_cast<size_t>(close - p_)};
+        p_ = close + 1;
         attributes_.push_back(a);
     }
 }
 
 XmlStream::Event XmlStream::end_tag() {
     p_ += 2;
-    const std::string_view name = scan_name();
+    std::string_view local;
+    const std::string_view name = scan_name(local);
     skip_space();
     if (p_ >= end_ || *p_ != '>' || open_.empty() || open_.back() != name) fallback();
     ++p_;
     name_ = name;
-    const auto colon = name_.find(':');
-    local_ = colon == std::string_view::npos ? name_ : name_.substr(colon + 1);
+    local_ = local;
     open_.pop_back();
     return Event::End;
 }
 
 const XmlStream::Attribute* find_attribute(const XmlStream& x, std::string_view local) {
-    for (const XmlStream::Attribute& a : x.attributes()) {
-        const auto colon = a.name.find(':');
-        const std::string_view n =
-            colon == std::string_view::npos ? a.name : a.name.substr(colon + 1);
-        if (n == local) return &a;
-    }
+    for (const XmlStream::Attribute& a : x.attributes())
+        if (a.local == local) return &a;
     return nullptr;
 }
 

@@ -28,8 +28,9 @@ class XmlStream {
   public:
     enum class Event { Start, End, Text, CData, Done };
     struct Attribute {
-        std::string_view name;  // qualified
-        std::string_view raw;   // undecoded; see decode_attribute
+        std::string_view name;   // qualified
+        std::string_view raw;    // undecoded; see decode_attribute
+        std::string_view local;  // the name after its prefix
     };
 
     explicit XmlStream(std::string_view bytes);
@@ -55,7 +56,8 @@ class XmlStream {
     Event start_tag();
     Event end_tag();
     Event text();
-    std::string_view scan_name();
+    // The name at the read position, and in `local` the part after its prefix.
+    std::string_view scan_name(std::string_view& local);
     void skip_space();
     void skip_comment();
 
