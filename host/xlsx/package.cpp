@@ -1,7 +1,7 @@
 // ZIP container access through libzip. Reading checks the central directory against the limits
 // before anything is inflated, and counts what is really inflated against them after; writing
-// builds the archive in memory (detail/zip_archive.cpp) and replaces the target with one
-// rename, so a failed save never leaves a half-written workbook behind.
+// streams the archive into a temporary file (detail/zip_stream.hpp) and replaces the target
+// with one rename, so a failed save never leaves a half-written workbook behind.
 #include "host/xlsx/package.hpp"
 
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 
 #include "host/xlsx/detail/part_inflate.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
-#include "host/xlsx/detail/zip_archive.hpp"
+#include "host/xlsx/detail/zip_stream.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
 namespace host::xlsx {
@@ -311,27 +311,33 @@ std::string PackageReader::read(const std::string& part) const {
 
 namespace {
 
-// The finished archive as bytes (see detail/zip_archive.hpp).
-std::string zip_in_memory(const std::string& target, const PackageParts& parts) {
+std::string problem_text(int err) { return std::string("cannot save: ") + std::strerror(err); }
+
+void write_all(int fd, const char* data, size_t size, const std::string& target) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw XlsxError(target, problem_text(errno));
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// The archive written into the temporary file through `fill`, and flushed to disk. The ZIP
+// writer's own failures become the user's "cannot save" with their reason.
+void write_archive(int fd, const PackageFiller& fill, const std::string& target) {
     try {
-        return detail::zip_archive(parts);
+        detail::ZipFileWriter zip(fd);
+        fill(zip);
+        zip.finish();
     } catch (const std::bad_alloc&) {
         throw XlsxError(target, "cannot save: out of memory");
     } catch (const std::length_error& e) {
         throw XlsxError(target, std::string("cannot save: ") + e.what());
+    } catch (const std::system_error& e) {
+        throw XlsxError(target, problem_text(e.code().value()));
     }
-}
-
-void write_all(int fd, const std::string& bytes, const std::string& target) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw XlsxError(target, std::string("cannot save: ") + std::strerror(errno));
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0)
-        throw XlsxError(target, std::string("cannot save: ") + std::strerror(errno));
+    if (::fsync(fd) != 0) throw XlsxError(target, problem_text(errno));
 }
 
 // New files get the usual mode under the umask.
@@ -388,30 +394,48 @@ void sync_folder(const std::filesystem::path& folder, const std::string& target)
                                     std::strerror(err));
 }
 
-// A file with more than one name keeps all of them: the new bytes are copied into it (after
-// the complete temporary file proved they can be written) instead of renamed over one name.
-void copy_into(const std::string& temp, const std::string& path, const std::string& bytes,
-               const std::string& target) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+// A file with more than one name keeps all of them: the new bytes are copied into it from the
+// temporary file (after that complete file proved they can be written) instead of renamed over
+// one name.
+void copy_into(const std::string& temp, const std::string& path, const std::string& target) {
+    const int from = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = from < 0 ? -1 : ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
+        if (from >= 0) ::close(from);
         ::unlink(temp.c_str());
-        throw XlsxError(target, std::string("cannot save: ") + std::strerror(err));
+        throw XlsxError(target, problem_text(err));
     }
     try {
-        write_all(fd, bytes, target);
+        std::vector<char> buffer(1 << 20);
+        for (;;) {
+            const ssize_t n = ::read(from, buffer.data(), buffer.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw XlsxError(target, problem_text(errno));
+            if (n == 0) break;
+            write_all(fd, buffer.data(), static_cast<size_t>(n), target);
+        }
+        if (::fsync(fd) != 0) throw XlsxError(target, problem_text(errno));
     } catch (...) {
         ::close(fd);
+        ::close(from);
         ::unlink(temp.c_str());
         throw;
     }
     ::close(fd);
+    ::close(from);
     ::unlink(temp.c_str());
 }
 
 }  // namespace
 
 void write_package(const std::string& target, const PackageParts& parts) {
+    write_package_with(target, [&](detail::ZipFileWriter& zip) {
+        for (const auto& [name, bytes] : parts) zip.add(name, bytes);
+    });
+}
+
+void write_package_with(const std::string& target, const PackageFiller& fill) {
     namespace fs = std::filesystem;
     const std::string real = real_target(target);
     struct stat existing;
@@ -420,7 +444,6 @@ void write_package(const std::string& target, const PackageParts& parts) {
         throw XlsxError(target, "cannot save: not a regular file");
     if (exists && ((existing.st_mode & 0222) == 0 || ::access(real.c_str(), W_OK) != 0))
         throw XlsxError(target, "cannot save: the file is read-only");
-    const std::string bytes = zip_in_memory(target, parts);
     const fs::path path(real);
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
@@ -432,7 +455,7 @@ void write_package(const std::string& target, const PackageParts& parts) {
                                     folder.string() + ": " + std::strerror(errno));
     ::flock(fd, LOCK_EX);  // marks the file as being written (see remove_leftovers)
     try {
-        write_all(fd, bytes, target);
+        write_archive(fd, fill, target);
         ::fchmod(fd, exists ? (existing.st_mode & 07777) : mode_for_new_file());
         if (exists && ::geteuid() == 0) (void)::fchown(fd, existing.st_uid, existing.st_gid);
         const int closed = ::close(fd);
@@ -445,7 +468,7 @@ void write_package(const std::string& target, const PackageParts& parts) {
         throw;
     }
     if (exists && existing.st_nlink > 1) {
-        copy_into(temp, real, bytes, target);
+        copy_into(temp, real, target);
         return;
     }
     if (::rename(temp.c_str(), real.c_str()) != 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,5 +61,13 @@ using PackageParts = std::vector<std::pair<std::string, std::string>>;
 // copied in, so every name sees them; a read-only file is refused, untouched; temporary files
 // that earlier saves left behind when they were killed are removed. Throws XlsxError.
 void write_package(const std::string& target, const PackageParts& parts);
+
+// The same, with the parts added by `fill` as it makes them (so that no big part is ever held
+// whole in memory). Failures of `fill` leave the target as it was and are rethrown.
+namespace detail {
+class ZipFileWriter;
+}
+using PackageFiller = std::function<void(detail::ZipFileWriter&)>;
+void write_package_with(const std::string& target, const PackageFiller& fill);
 
 }  // namespace host::xlsx

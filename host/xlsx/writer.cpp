@@ -8,6 +8,7 @@
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/sheet_data_writer.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
+#include "host/xlsx/detail/zip_stream.hpp"
 #include "host/xlsx/xlsx_error.hpp"
 
 namespace host::xlsx {
@@ -79,6 +80,8 @@ void normalise(Document& doc) {
 }
 
 struct Writer {
+    explicit Writer(Document& doc) : doc(doc) {}
+
     Document& doc;  // the writer's own copy: sheets' cells are dropped once written
     PackageParts parts;
     ContentTypes types;
@@ -181,7 +184,8 @@ struct Writer {
         return sheet_rels.back().id;
     }
 
-    void add_sheets(SharedStringTable& strings) {
+    // Sheets are planned here and written by emit(): their text goes out as it is made.
+    void add_sheets() {
         size_t drawings = 0;
         for (size_t i = 0; i < doc.sheets.size(); ++i) {
             Worksheet& sheet = doc.sheets[i];
@@ -191,12 +195,54 @@ struct Writer {
             if (sheet.keep) rels = kept_relationships(part, sheet.keep->relationships);
             const std::string drawing_id =
                 sheet.drawing.empty() ? "" : add_drawing(sheet, ++drawings, rels, ids);
-            PartText text;
-            write_worksheet(sheet, strings, drawing_id, text);
-            add(part, std::move(text.text), ctype::kWorksheet);
+            sheet_at[parts.size()] = {i, drawing_id};
+            add(part, {}, ctype::kWorksheet);
             if (!rels.empty()) add(rels_part_for(part), write_relationships(rels));
-            std::vector<Cell>().swap(sheet.cells);
-            sheet.cell_source.reset();
+        }
+    }
+
+    // Parts that emit() writes from the document rather than from `parts`: by index into
+    // `parts`, the sheet and its drawing's relationship id; and the shared strings, which
+    // follow the sheets since they are complete only once every sheet is written.
+    std::map<size_t, std::pair<size_t, std::string>> sheet_at;
+    size_t strings_at = 0;
+
+    template <class Sink>
+    void emit_sheet(Sink& sink, size_t k, SharedStringTable& strings) {
+        const auto& [index, drawing_id] = sheet_at.at(k);
+        Worksheet& sheet = doc.sheets[index];
+        PartText text;
+        text.flush = [&](std::string& piece) {
+            sink.write(piece);
+            piece.reserve(text.chunk + (64 << 10));
+        };
+        sink.begin(parts[k].first);
+        write_worksheet(sheet, strings, drawing_id, text);
+        sink.write(text.text);
+        sink.end();
+        std::vector<Cell>().swap(sheet.cells);
+        sheet.cell_source.reset();
+    }
+
+    template <class Sink>
+    void emit(Sink& sink) {
+        sink.add("[Content_Types].xml", write_content_types(types));
+        SharedStringTable strings;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (sheet_at.count(k)) {
+                emit_sheet(sink, k, strings);
+            } else if (k == strings_at) {
+                sink.begin(parts[k].first);
+                std::string head = strings.head();
+                sink.write(head);
+                sink.write(std::string_view(strings.items()));
+                std::string tail(SharedStringTable::kTail);
+                sink.write(tail);
+                sink.end();
+            } else {
+                sink.add(parts[k].first, parts[k].second);
+                std::string().swap(parts[k].second);
+            }
         }
     }
 
@@ -237,11 +283,23 @@ struct Writer {
     }
 };
 
-}  // namespace
+// Parts kept in memory, as document_parts gives them.
+struct PartCollector {
+    PackageParts parts;
+    void add(const std::string& name, std::string_view bytes) { parts.emplace_back(name, bytes); }
+    void begin(const std::string& name) { parts.emplace_back(name, std::string()); }
+    void write(std::string& piece) {
+        parts.back().second += piece;
+        piece.clear();
+    }
+    void write(std::string_view bytes) { parts.back().second += bytes; }
+    void end() {}
+};
 
-PackageParts document_parts(Document doc) {
+// Everything but the sheets' and the shared strings' text, which emit() writes.
+void plan(Writer& w) {
+    Document& doc = w.doc;
     normalise(doc);
-    Writer w{doc, {}, {}, {}};
     w.types.defaults["rels"] = ctype::kRels;
     w.types.defaults["xml"] = "application/xml";
     for (const char* ours :
@@ -252,20 +310,27 @@ PackageParts document_parts(Document doc) {
     w.add_package_parts();
     w.add_workbook();
     w.add("xl/styles.xml", write_styles(doc.styles), ctype::kStyles);
-    SharedStringTable strings;
-    const size_t strings_at = w.parts.size();
-    w.parts.emplace_back();  // filled once every sheet has added its strings
-    w.add_sheets(strings);
-    w.types.overrides["xl/sharedStrings.xml"] = ctype::kSharedStrings;
-    w.parts[strings_at] = {"xl/sharedStrings.xml", strings.take()};
+    w.add_sheets();
+    w.strings_at = w.parts.size();
+    w.add("xl/sharedStrings.xml", {}, ctype::kSharedStrings);
     w.add_kept_parts();
-    w.parts.insert(w.parts.begin(), {"[Content_Types].xml", write_content_types(w.types)});
-    return std::move(w.parts);
+}
+
+}  // namespace
+
+PackageParts document_parts(Document doc) {
+    Writer w(doc);
+    plan(w);
+    PartCollector out;
+    w.emit(out);
+    return std::move(out.parts);
 }
 
 void write_document(Document doc, const std::string& path) {
     if (doc.sheets.empty()) throw XlsxError(path, "cannot save: the workbook has no sheets");
-    write_package(path, document_parts(std::move(doc)));
+    Writer w(doc);
+    plan(w);
+    write_package_with(path, [&](detail::ZipFileWriter& zip) { w.emit(zip); });
 }
 
 }  // namespace host::xlsx

@@ -141,6 +141,11 @@ class SharedStringTable {
     size_t references() const { return references_; }
     // The finished part. The table is spent afterwards.
     std::string take();
+    // The finished part in three pieces, for writing it without a copy of the items: the
+    // declaration and `sst` start tag, the items, the end tag.
+    std::string head() const;
+    const std::string& items() const { return items_; }
+    static constexpr std::string_view kTail = "</sst>";
 
   private:
     struct Entry {

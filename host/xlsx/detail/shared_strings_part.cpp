@@ -348,16 +348,21 @@ int SharedStringTable::add(const std::string& text, const RichString* rich) {
     return it->index;
 }
 
-std::string SharedStringTable::take() {
+std::string SharedStringTable::head() const {
     std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<sst";
     append_attr(head, "xmlns", kNsMain);
     append_attr(head, "count", static_cast<std::int64_t>(references_));
     append_attr(head, "uniqueCount", static_cast<std::int64_t>(seen_.size()));
     head += '>';
-    std::string part = std::move(items_);
+    return head;
+}
+
+std::string SharedStringTable::take() {
+    std::string part = head();
+    part += items_;
+    part += kTail;
+    std::string().swap(items_);
     seen_.clear();
-    part.insert(0, head);
-    part += "</sst>";
     return part;
 }
 
