@@ -17,6 +17,30 @@ std::string ValueText(const Value& value) {
     return std::string(host::error_text(value.error()));
 }
 
+namespace {
+
+// Whether a number's text could begin with the text's first character.
+bool NumberTextMayStartLike(std::string_view text) {
+    if (text.empty()) return true;
+    const char first = text.front();
+    return (first >= '0' && first <= '9') || first == '-' || first == 'N' || first == 'I';
+}
+
+}  // namespace
+
+bool ValueTextStartsWith(const Value& value, std::string_view prefix) {
+    if (value.is_text()) return value.text().starts_with(prefix);
+    if (value.is_number() && !NumberTextMayStartLike(prefix)) return false;
+    return ValueText(value).starts_with(prefix);
+}
+
+bool ValueTextIs(const Value& value, std::string_view text) {
+    if (value.is_text()) return value.text() == text;
+    if (value.is_empty()) return text.empty();
+    if (value.is_number() && !NumberTextMayStartLike(text)) return false;
+    return ValueText(value) == text;
+}
+
 Range ColumnSpan(Worksheet& sheet, int column, int first_row, int last_row) {
     return sheet.range(sheet.cells(std::min(first_row, last_row), column),
                        sheet.cells(std::max(first_row, last_row), column));

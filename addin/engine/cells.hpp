@@ -24,6 +24,17 @@ inline bool CellEmpty(Worksheet& sheet, int row, int column) {
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix);
 }
+// Whether ValueText(value) starts with `prefix`, or is `text`, without writing a number out:
+// the engine asks this of every row's markers (column a often holds row numbers), and a
+// number's text begins with a digit, "-", "N" (NaN) or "I" (Infinity), so a marker cannot be it.
+bool ValueTextStartsWith(const Value& value, std::string_view prefix);
+bool ValueTextIs(const Value& value, std::string_view text);
+inline bool CellTextStartsWith(Worksheet& sheet, int row, int column, std::string_view prefix) {
+    return ValueTextStartsWith(sheet.cells(row, column).value(), prefix);
+}
+inline bool CellTextIs(Worksheet& sheet, int row, int column, std::string_view text) {
+    return ValueTextIs(sheet.cells(row, column).value(), text);
+}
 // Cells b:o (or any columns) of one row.
 inline Range RowSpan(Worksheet& sheet, int row, int first_column, int last_column) {
     return sheet.range(sheet.cells(row, first_column), sheet.cells(row, last_column));

@@ -60,7 +60,7 @@ void Engine::UpdateGroupSummary(Worksheet& sheet, const Range& target, std::stri
     }
     if (header > kHeaderRow) WriteGroupSummary(sheet, target, header, end, marker);
     // An edited header row also closes the group above it.
-    if (first && detail::CellText(sheet, t, col::a) == marker && t > kFirstDataRow) {
+    if (first && detail::CellTextIs(sheet, t, col::a, marker) && t > kFirstDataRow) {
         UpdateGroupSummary(sheet, sheet.cells(t - 1, col::a), marker);
     }
     // The "$$" group around the row, whether or not a "$" group holds it.
@@ -152,9 +152,9 @@ void Engine::ComputeRebarRow(std::int32_t row) {
     } else if (members.value().is_empty()) {
         members.set_value(Value(1));
     }
-    const std::string marker = detail::CellText(sheet, row, col::a);
+    const Value marker = sheet.cells(row, col::a).value();
     Range count_cell = sheet.cells(row, col::i);
-    if (marker == kSubtotalMarker || marker == kTotalMarker) {
+    if (detail::ValueTextIs(marker, kSubtotalMarker) || detail::ValueTextIs(marker, kTotalMarker)) {
         count_cell.set_value(Value());
         members.set_value(Value());
         return;

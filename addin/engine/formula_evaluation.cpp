@@ -17,8 +17,48 @@ constexpr std::string_view kVariableNotFoundBefore = "变量";
 constexpr std::string_view kVariableNotFoundAfter = "未找到!!";
 constexpr std::string_view kReferenceNotAbove = "只能引用当前行上方变量，从上向下引用。";
 
+// Whether the text is valid UTF-8 without a three-byte sequence led by 0xEF, the lead of the
+// full-width forms that text compare folds to ASCII. Such a text is its UTF-16 form unit for
+// unit, and text compare folds only its bytes A-Z.
+bool FoldsBytewise(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+        if (byte < 0xC2 || byte > 0xF4 || byte == 0xEF || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        // Overlong forms, surrogates and code points past U+10FFFF are not valid UTF-8.
+        if ((byte == 0xE0 && second < 0xA0) || (byte == 0xED && second >= 0xA0) ||
+            (byte == 0xF0 && second < 0x90) || (byte == 0xF4 && second >= 0x90))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string FoldAsciiLetters(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return folded;
+}
+
 // Replaces the first occurrence of `find` in `text` (text compare) by `replacement`.
 void ReplaceFirst(std::string& text, std::string_view find, std::string_view replacement) {
+    // Every row resolves its references this way: where all three fold byte for byte, the
+    // match is found in the bytes, without the UTF-16 round trip, at the same place (a byte
+    // match of valid UTF-8 starts on a character).
+    if (FoldsBytewise(text) && FoldsBytewise(find) && FoldsBytewise(replacement)) {
+        if (find.empty()) return;
+        const std::size_t at = FoldAsciiLetters(text).find(FoldAsciiLetters(find));
+        if (at != std::string::npos) text.replace(at, find.size(), replacement);
+        return;
+    }
     if (host::text::instr(1, text, find, compare_mode::text) == 0) return;
     text = host::text::replace(text, find, replacement, 1, 1, compare_mode::text);
 }
@@ -139,9 +179,9 @@ bool Engine::EvaluateQuantity() {
     const std::int32_t row = state_.CurrentRow;
     Range quantity = sheet.cells(row, col::e);
     std::string text = detail::CellText(sheet, row, col::f);
-    std::string marker = detail::CellText(sheet, row, col::a);
-    if (text.empty() || text.starts_with('$') || marker == kSubtotalMarker ||
-        marker == kTotalMarker) {
+    const Value marker = sheet.cells(row, col::a).value();
+    if (text.empty() || text.starts_with('$') || detail::ValueTextIs(marker, kSubtotalMarker) ||
+        detail::ValueTextIs(marker, kTotalMarker)) {
         quantity.set_value(Value());
         return true;
     }

@@ -113,12 +113,12 @@ void Engine::RecalculateRows(Worksheet& sheet, std::int32_t last, host::ui::Form
         ComputeRow(kComputeInRecalculation);
         ColourRowByMarks(r);
         SyncPhoneticsVisibility(r);
-        const std::string marker = detail::CellText(sheet, r, col::a);
-        if (marker == kSubtotalMarker) {
+        const Value marker = sheet.cells(r, col::a).value();
+        if (detail::ValueTextIs(marker, kSubtotalMarker)) {
             if (prev != 0) SummariseGroupAt(prev, kSubtotalMarker);
             prev = r;
             total_done = true;
-        } else if (marker == kTotalMarker) {
+        } else if (detail::ValueTextIs(marker, kTotalMarker)) {
             if (total != 0 && !total_done) SummariseGroupAt(total, kTotalMarker);
             total = r;
             total_done = false;

@@ -1,6 +1,8 @@
 // Row recomputation on edit: the dispatcher that decides from the edited column what follows,
 // and the computation of one row with everything an edit passes on (spare row, totals,
 // variables, group summaries).
+#include <algorithm>
+
 #include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
@@ -66,6 +68,32 @@ void FollowRebarAndGroupRows(Engine& engine, Worksheet& sheet, const Range& targ
     }
 }
 
+// Whether the name cell already looks as ComputeRow's colouring leaves it: automatic colour,
+// and with a tick that character alone red (its own run, the rest one run of the same font in
+// the automatic colour, as the host's character formatting leaves them). Recolouring costs two
+// rewrites of the cell's style and runs, and on a sheet computed before nearly every name is
+// coloured so already; whatever differs is coloured as always.
+bool NameColouredAlready(const Range& name, bool ticked) {
+    if (name.font().color_index() != colour::automatic) return false;
+    const std::vector<host::model::FontRun> runs = name.font_runs();
+    if (!ticked) {
+        return std::all_of(runs.begin(), runs.end(), [](const host::model::FontRun& run) {
+            return run.font.color_index == colour::automatic;
+        });
+    }
+    const int length = CharacterCount(detail::ValueText(name.value()));
+    const std::size_t expected = length > 1 ? 2 : 1;
+    if (runs.size() != expected) return false;
+    const host::model::FontRun& tick = runs[0];
+    if (tick.start != 1 || tick.length != 1 || tick.font.color_index != colour::red) return false;
+    if (length == 1) return true;
+    const host::model::FontRun& rest = runs[1];
+    host::model::Font tick_uncoloured = tick.font;
+    tick_uncoloured.color_index = colour::automatic;
+    return rest.start == 2 && rest.length == length - 1 &&
+           rest.font.color_index == colour::automatic && rest.font == tick_uncoloured;
+}
+
 // The failure handler of an edit. No message: the red formula is the signal.
 void RecoverFromFailedEdit(Application& app, EngineState& state) {
     app.set_screen_updating(true);
@@ -125,7 +153,7 @@ void Engine::ComputeRow(std::int32_t mode) {
     Worksheet& sheet = RequireCurrentSheet();
     const std::int32_t row = state_.CurrentRow;
     if (state_.CurrentColumn == col::f &&
-        detail::CellText(sheet, row, col::g).starts_with(kTotalRowRemarkMark) &&
+        detail::CellTextStartsWith(sheet, row, col::g, kTotalRowRemarkMark) &&
         !detail::CellEmpty(sheet, row, col::ab) && !state_.TotalsBusy) {
         RecomputeTotalRow();
     }
@@ -159,9 +187,12 @@ void Engine::ComputeRow(std::int32_t mode) {
     PushComputeRow();
     try {
         Range name = sheet.cells(row, col::c);
-        name.font().set_color_index(colour::automatic);
-        if (detail::CellText(sheet, row, col::c).starts_with(kTick)) {
-            name.characters(1, 1).font().set_color_index(colour::red);
+        const bool ticked = detail::CellTextStartsWith(sheet, row, col::c, kTick);
+        if (!NameColouredAlready(name, ticked)) {
+            name.font().set_color_index(colour::automatic);
+            if (ticked) name.characters(1, 1).font().set_color_index(colour::red);
+        }
+        if (ticked) {
             if (mode == kComputeForEdit && detail::QuantitiesDiffer(before, after))
                 UpdateTotalsOfItem();
         }

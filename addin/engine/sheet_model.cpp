@@ -110,26 +110,27 @@ std::int32_t Engine::LastDataRow(Worksheet& sheet) {
 
 void Engine::ColourRowByMarks(std::int32_t row) {
     Worksheet& sheet = RequireCurrentSheet();
-    std::string remark = detail::CellText(sheet, row, col::g);
-    if (remark.starts_with(kTotalRowRemarkMark)) {
+    const Value remark = sheet.cells(row, col::g).value();
+    if (detail::ValueTextStartsWith(remark, kTotalRowRemarkMark)) {
         FillRow(sheet, row, col::c, col::c, colour::total_row_name);
         return;
     }
-    if (remark.starts_with(kCalculatorRemarkMark)) {
+    if (detail::ValueTextStartsWith(remark, kCalculatorRemarkMark)) {
         FillRow(sheet, row, col::c, col::c, colour::yellow);
         return;
     }
-    std::string marker = detail::CellText(sheet, row, col::a);
-    int fill = marker == kSubtotalMarker ? colour::subtotal_row
-               : marker == kTotalMarker  ? colour::total_row
-                                         : colour::automatic;
+    const Value marker = sheet.cells(row, col::a).value();
+    int fill = detail::ValueTextIs(marker, kSubtotalMarker) ? colour::subtotal_row
+               : detail::ValueTextIs(marker, kTotalMarker)  ? colour::total_row
+                                                            : colour::automatic;
     FillRow(sheet, row, col::b, col::o, fill);
 }
 
 void Engine::SyncPhoneticsVisibility(std::int32_t row) {
     Worksheet& sheet = RequireCurrentSheet();
-    std::string marker = detail::CellText(sheet, row, col::a);
-    bool summary_row = marker == kSubtotalMarker || marker == kTotalMarker;
+    const Value marker = sheet.cells(row, col::a).value();
+    bool summary_row =
+        detail::ValueTextIs(marker, kSubtotalMarker) || detail::ValueTextIs(marker, kTotalMarker);
     Range formula = sheet.cells(row, col::f);
     if (summary_row) {
         if (formula.phonetics_visible()) formula.set_phonetics_visible(false);

@@ -68,7 +68,7 @@ Characters::Characters(const Range& cell, int start, int length)
 }
 
 int Characters::length() const {
-    int total = static_cast<int>(cell_text16(cell_).size());
+    int total = static_cast<int>(host::text::utf16_length(cell_.text()));
     int rest = std::max(0, total - start_ + 1);
     return length_ < 0 ? rest : std::min(length_, rest);
 }
@@ -140,14 +140,19 @@ void Characters::set_phonetic_characters(const std::string& text) const {
         raise_1004("Unable to set the PhoneticCharacters property: the cell holds no text");
     int len = length();
     if (len == 0) return;
-    detail::note_area(cell_.worksheet(), cell_.area());
-    auto& runs = c->ensure_extra().phonetics;
+    std::vector<PhoneticRun> runs = c->extra ? c->extra->phonetics : std::vector<PhoneticRun>{};
     std::erase_if(runs, [&](const PhoneticRun& p) { return overlaps(p, start_, len); });
     if (!text.empty()) {
         auto at = std::find_if(runs.begin(), runs.end(),
                                [&](const PhoneticRun& p) { return p.start > start_; });
         runs.insert(at, PhoneticRun{start_, len, text});
     }
+    // The add-in sets the same guides on every recalculation: an unchanged cell is no write.
+    if (c->extra && runs == c->extra->phonetics) return;
+    if (!c->extra && runs.empty()) return;
+    detail::note_area(cell_.worksheet(), cell_.area());
+    c = cell_of(cell_);  // noting the area for undo may have moved the cell
+    c->ensure_extra().phonetics = std::move(runs);
     cell_.worksheet().data().column(cell_.column()).touched(cell_.row());
     detail::changed(cell_.worksheet(), ModelChange::Kind::Cells, cell_.area());
 }
@@ -169,13 +174,15 @@ void change_font(const Characters& ch, F&& change) {
     detail::Cell* c = cell_of(r);
     int len = ch.length();
     if (!c || len == 0) return;
-    std::size_t total = host::text::utf8_to_utf16(r.text()).size();
+    std::size_t total = host::text::utf16_length(r.text());
     auto fonts = fonts_per_unit(r, total);
     for (int i = ch.start() - 1; i < ch.start() - 1 + len; ++i)
         change(fonts[static_cast<std::size_t>(i)]);
+    std::vector<FontRun> runs = runs_from_units(fonts, cell_font(r));
+    if (c->extra ? runs == c->extra->font_runs : runs.empty()) return;  // nothing changes
     detail::note_area(r.worksheet(), r.area());
     c = cell_of(r);
-    c->ensure_extra().font_runs = runs_from_units(fonts, cell_font(r));
+    c->ensure_extra().font_runs = std::move(runs);
     r.worksheet().data().column(r.column()).touched(r.row());
     detail::changed(r.worksheet(), ModelChange::Kind::Cells, r.area());
 }

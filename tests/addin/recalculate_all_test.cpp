@@ -176,5 +176,58 @@ TEST_F(RecalculateAll, LooksUpReferencesAndVariablesAsAnEditDoes) {
     ExpectAtRest();
 }
 
+// A name is coloured the same however it looked before: automatic, a tick alone red. Names
+// coloured so already are left alone, so the cases cover what must still be repainted.
+TEST_F(RecalculateAll, NamesAreColouredWhateverTheyShowedBefore) {
+    using host::model::FontRun;
+    OpenInstallationSheet();
+    const struct {
+        const char* name;
+        int cell_colour;
+        std::vector<std::pair<int, int>> runs;  // (start, colour) of one-character runs
+    } cases[] = {
+        {"√管道", 0, {}},                // never coloured
+        {"√管道", 0, {{1, 3}}},          // the tick alone red already
+        {"√管道", 5, {{1, 3}}},          // a blue cell
+        {"√管道", 0, {{2, 3}}},          // the wrong character red
+        {"√管道", 0, {{1, 3}, {3, 7}}},  // another character coloured too
+        {"√", 0, {{1, 3}}},              // the tick alone
+        {"管道", 0, {{1, 3}}},           // no tick, a red character
+        {"管道", 0, {}},                 // no tick, nothing to do
+    };
+    int row = 4;
+    for (const auto& c : cases) {
+        const std::string cell = "c" + std::to_string(row);
+        Put(cell, c.name);
+        Put("f" + std::to_string(row), "1");
+        At(cell).font().set_color_index(c.cell_colour);
+        for (auto [start, colour] : c.runs)
+            At(cell).characters(start, 1).font().set_color_index(colour);
+        ++row;
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(engine.RecalculateAll(2));
+        row = 4;
+        for (const auto& c : cases) {
+            const Range name = At("c" + std::to_string(row++));
+            SCOPED_TRACE(std::string(c.name) + " pass " + std::to_string(pass) + " row " +
+                         std::to_string(row - 1));
+            EXPECT_EQ(name.font().color_index(), 0);
+            const bool ticked = std::string_view(c.name).starts_with("√");
+            const int length = ticked ? CharacterCount(c.name) : 0;
+            for (int i = 1; i <= CharacterCount(c.name); ++i) {
+                EXPECT_EQ(name.characters(i, 1).font().color_index(), ticked && i == 1 ? 3 : 0)
+                    << i;
+            }
+            if (ticked && length > 1) {
+                host::model::Font rest = name.font_runs().back().font;
+                EXPECT_EQ(name.font_runs().size(), 2u);
+                EXPECT_EQ(rest.color_index, 0);
+            }
+        }
+    }
+    ExpectAtRest();
+}
+
 }  // namespace
 }  // namespace calcbridge::testing

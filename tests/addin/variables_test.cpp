@@ -59,6 +59,29 @@ TEST_F(Variables, LookupIsCaseSensitiveAndMissingNamesAreReported) {
     ExpectAtRest();
 }
 
+// A reference is replaced where the text first reads like it when case is ignored and
+// full-width letters read as their ASCII forms: an unknown spelling of the name before it takes
+// the value.
+TEST_F(Variables, ValueReplacesTheFirstSpellingOfTheReference) {
+    OpenInstallationSheet();
+    Type("f5", "3.5");
+    Type("o5", "L1");
+    Type("f6", "2");
+    Type("o6", "墙长");
+    const struct {
+        const char* formula;
+        const char* resolved;
+    } cases[] = {
+        {"<L1>*2", "3.5*2"},          {"<l1>+<L1>", "3.5+<L1>"},
+        {"<Ｌ1>+<L1>", "3.5+<L1>"},   {"[墙<L1>]<墙长>*<L1>", "2*3.5"},
+        {"<墙长>+[注]<L1>", "2+3.5"}, {"<墙长>+[<L1>]<L1>", "2+3.5"},
+        {"<L1>+<墙长>", "3.5+2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.ResolveFormulaText(c.formula, *sheet, 9).text, c.resolved) << c.formula;
+    }
+}
+
 TEST_F(Variables, EmptyQuantityIsReplacedByNothing) {
     OpenInstallationSheet();
     Type("o5", "L1");
