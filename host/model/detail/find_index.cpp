@@ -43,6 +43,14 @@ std::size_t first_byte(std::string_view key) {
     return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
 }
 
+// The first byte of the text as fold_utf8 folds it, which depends on its first three bytes at
+// most (a full-width form becomes its ASCII character).
+std::size_t folded_first_byte(std::string_view text) {
+    std::string folded;
+    FindPattern::fold_utf8(text.substr(0, 3), folded);
+    return first_byte(folded);
+}
+
 void insert_sorted(std::vector<int>& rows, int row) {
     rows.insert(std::lower_bound(rows.begin(), rows.end(), row), row);
 }
@@ -61,7 +69,19 @@ void set_find_index_enabled(bool on) { index_enabled = on; }
 
 void ColumnTextIndex::note(int row) {
     for (Map& map : maps_) {
-        if (!map.built || (!map.pending.empty() && map.pending.back() == row)) continue;
+        if (!(map.built || map.scanned) || (!map.pending.empty() && map.pending.back() == row))
+            continue;
+        if (map.scanned) {
+            // A scan only grows: rows are noted until the next search looks at them, or
+            // scanned again from the start when there are more of them than rows of a sheet.
+            if (map.pending.size() > 65536) {
+                clear(map);
+                continue;
+            }
+            map.pending.push_back(row);
+            map.max_row = std::max(map.max_row, row);
+            continue;
+        }
         // Past the size of the index, building it again costs less than the updates.
         if (map.pending.size() >
             std::max<std::size_t>(64, map.entry_of_row.size() + map.numbers.size())) {
@@ -75,7 +95,7 @@ void ColumnTextIndex::note(int row) {
 
 void ColumnTextIndex::rows_move_from(int row) {
     for (Map& map : maps_)
-        if (map.built && map.max_row >= row) clear(map);
+        if ((map.built || map.scanned) && map.max_row >= row) clear(map);
 }
 
 void ColumnTextIndex::drop() {
@@ -84,6 +104,8 @@ void ColumnTextIndex::drop() {
 
 void ColumnTextIndex::clear(Map& map) {
     map.built = false;
+    map.scanned = false;
+    map.general_numbers = false;
     map.rows_of_text.clear();
     map.entry_of_row.clear();
     map.pending.clear();
@@ -113,6 +135,36 @@ void ColumnTextIndex::build(Map& map, const Worksheet& ws, int col) {
         map.first_bytes.set(first_byte(key));
     }
     map.built = true;
+}
+
+void ColumnTextIndex::scan_row(Map& map, const Worksheet& ws, int col, int row) {
+    const Cell* cell = ws.data().column(col).find(row);
+    if (!cell || !cell->has_content()) return;
+    map.max_row = std::max(map.max_row, row);
+    bool constant = !map.formulas || !cell->has_formula();
+    if (constant && cell->value.is_text()) {
+        const std::string& text = cell->value.text();
+        map.first_bytes.set(map.match_case ? first_byte(text) : folded_first_byte(text));
+        return;
+    }
+    std::string key;
+    if (compared_text(ws, *cell, row, col, map.formulas, map.match_case, false, key) ==
+        Shown::GeneralNumber) {
+        map.general_numbers = true;
+        return;
+    }
+    map.first_bytes.set(first_byte(key));
+}
+
+void ColumnTextIndex::scan(Map& map, const Worksheet& ws, int col) {
+    clear(map);
+    const Column& column = ws.data().column(col);
+    for (std::size_t i = 0; i < column.size(); ++i) scan_row(map, ws, col, column.row_at(i));
+    map.scanned = true;
+}
+
+bool ColumnTextIndex::may_hold(const Map& map, std::string_view key, bool number_like) {
+    return map.first_bytes.test(first_byte(key)) || (number_like && map.general_numbers);
 }
 
 void ColumnTextIndex::update_row(Map& map, const Worksheet& ws, int col, int row, bool key_numbers,
@@ -158,12 +210,19 @@ void ColumnTextIndex::bring_up_to_date(Map& map, const Worksheet& ws, int col, b
 const std::vector<int>* ColumnTextIndex::rows(const Worksheet& ws, int col, bool formulas,
                                               bool match_case, std::string_view key) {
     Map& map = maps_[(formulas ? 2 : 0) + (match_case ? 1 : 0)];
+    bool number_like = FindPattern::number_like(key);
     if (!map.built) {
         map.formulas = formulas;
         map.match_case = match_case;
+        if (!map.scanned) {
+            scan(map, ws, col);
+        } else {
+            for (int row : map.pending) scan_row(map, ws, col, row);
+            map.pending.clear();
+        }
+        if (!may_hold(map, key, number_like)) return nullptr;
         build(map, ws, col);
     }
-    bool number_like = FindPattern::number_like(key);
     if (!map.pending.empty() || (number_like && !map.numbers.empty()))
         bring_up_to_date(map, ws, col, number_like);
     if (!map.first_bytes.test(first_byte(key))) return nullptr;

@@ -10,10 +10,13 @@
 // entries. Changes that move or reformat many cells at once (rows inserted or deleted above
 // indexed cells, number formats, sorts) drop the index, and the next search builds it again.
 //
-// Two shortcuts keep the common searches (reference marks, names, variable names in a column
+// Three shortcuts keep the common searches (reference marks, names, variable names in a column
 // of numbers) cheap: numbers shown in General format can only match number-like texts, so
-// their rows are only put under their texts when such a text is looked up; and each index
-// knows the first bytes of its texts, so a whole-sheet search skips columns at once.
+// their rows are only put under their texts when such a text is looked up; each index knows
+// the first bytes of its texts, so a whole-sheet search skips columns at once; and a column is
+// first only scanned for those first bytes (and whether it holds General numbers), so that a
+// whole-sheet search for a reference mark builds the index of the columns that may hold it,
+// not of every column of quantities and formulas it passes.
 #pragma once
 
 #include <array>
@@ -57,6 +60,10 @@ class ColumnTextIndex {
     using Entries = std::unordered_map<std::string, std::vector<int>, Hash, std::equal_to<>>;
     struct Map {
         bool built = false;
+        // Only first_bytes, general_numbers and pending are kept: no text has been looked up
+        // in the column yet that any of its cells could show.
+        bool scanned = false;
+        bool general_numbers = false;  // a scanned column holds numbers shown in General
         bool formulas = false;
         bool match_case = false;
         Entries rows_of_text;
@@ -71,6 +78,10 @@ class ColumnTextIndex {
     };
 
     void build(Map& map, const Worksheet& ws, int col);
+    void scan(Map& map, const Worksheet& ws, int col);
+    void scan_row(Map& map, const Worksheet& ws, int col, int row);
+    // Whether a scanned column may hold the key; false means no cell of it shows the key.
+    static bool may_hold(const Map& map, std::string_view key, bool number_like);
     void bring_up_to_date(Map& map, const Worksheet& ws, int col, bool number_like);
     void update_row(Map& map, const Worksheet& ws, int col, int row, bool key_numbers,
                     std::string& key);

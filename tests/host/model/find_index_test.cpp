@@ -264,5 +264,39 @@ TEST_F(FindIndexDifferential, RewrittenNumbersAreFoundOnceANumberIsLookedFor) {
     EXPECT_EQ(where(ws.range("D1:D400").find("label", std::nullopt, whole)), "D301");
 }
 
+// A column searched for a text none of its cells can show is only scanned; texts written into
+// it afterwards, full-width ones and numbers that a format turns into such a text included,
+// are found by the next search as the walk finds them.
+TEST_F(FindIndexDifferential, ScannedColumnsSeeWhatIsWrittenLater) {
+    FindOptions whole{LookIn::Values, LookAt::Whole, SearchOrder::ByColumns, SearchDirection::Next,
+                      false};
+    Range sheet = ws.cells();
+    for (int r = 1; r <= 200; ++r) {
+        ws.cells(r, 2).set_value(r * 1.5);
+        ws.cells(r, 3).set_value("item" + std::to_string(r));
+    }
+    auto find = [&](const char* what) {
+        auto indexed = where(sheet.find(what, ws.cells(3, 4), whole));
+        detail::set_find_index_enabled(false);
+        auto walked = where(sheet.find(what, ws.cells(3, 4), whole));
+        detail::set_find_index_enabled(true);
+        EXPECT_EQ(indexed, walked) << what;
+        return indexed;
+    };
+    EXPECT_EQ(find("&1"), "-");
+    at("C50").set_value("&1");
+    EXPECT_EQ(find("&1"), "C50");
+    at("B60").set_value("＆2");
+    EXPECT_EQ(find("&2"), "B60");
+    EXPECT_EQ(find("15"), "B10");
+    at("B70").set_value(15);
+    EXPECT_EQ(find("15"), "B10");
+    at("B10").set_number_format("0.00");
+    EXPECT_EQ(find("15"), "B70");
+    EXPECT_EQ(find("15.00"), "B10");
+    at("C50").clear_contents();
+    EXPECT_EQ(find("&1"), "-");
+}
+
 }  // namespace
 }  // namespace host::model::testing
