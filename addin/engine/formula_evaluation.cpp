@@ -1,6 +1,8 @@
 // Calculation formula evaluation: the estimator's text (dimensions, bracketed remarks,
 // variable references in angle brackets) becomes a spreadsheet formula that the host
 // evaluates in column e; the result is rounded and kept as a plain number.
+#include <cstring>
+
 #include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
@@ -65,9 +67,11 @@ void ReplaceFirst(std::string& text, std::string_view find, std::string_view rep
 
 // The characters from `open` to `close` inclusive (1-based); an opening position of 0 means
 // the bracket closed before it opened, which the language refuses as an invalid call.
-std::string Bracketed(std::string_view text, int open, int close) {
+// `units` is the text in UTF-16, as the scan reads it.
+std::string Bracketed(const std::u16string& units, int open, int close) {
     if (open < 1) throw invalid_call_error();
-    return host::text::mid(text, open, close - open + 1);
+    return host::text::utf16_to_utf8(std::u16string_view(units).substr(
+        static_cast<std::size_t>(open - 1), static_cast<std::size_t>(close - open + 1)));
 }
 
 // ROUND of the formula's result as the worksheet function gives it: a logical result counts
@@ -80,6 +84,29 @@ Value RoundedQuantity(Application& app, const Value& result, int digits) {
     } catch (const EngineError&) {
         return Value(host::ErrorValue::Value);
     }
+}
+
+// Whether the cell holds exactly this constant and nothing else a write would clear: no
+// formula, no character runs or guides. A number must match bit for bit (0 and -0 differ).
+bool HoldsExactly(const Range& cell, const Value& value) {
+    const Value held = cell.value();
+    if (held.is_number() != value.is_number()) return false;
+    if (held.is_number()) {
+        const double a = held.number(), b = value.number();
+        if (std::memcmp(&a, &b, sizeof a) != 0) return false;
+    } else if (!(held.is_empty() && value.is_empty()) &&
+               !(held.is_text() && value.is_text() && held.text() == value.text())) {
+        return false;
+    }
+    return !cell.has_formula() && cell.font_runs().empty() && cell.phonetics().empty();
+}
+
+// Stores a row's quantity. With events off nobody can see a write that changes nothing, and a
+// sheet recalculated again holds the same quantities almost everywhere: those are left as they
+// are instead of being written again with all of a write's bookkeeping.
+void StoreQuantity(Application& app, const Range& quantity, const Value& value) {
+    if (!app.enable_events() && HoldsExactly(quantity, value)) return;
+    quantity.set_value(value);
 }
 
 bool IsRowOrColumnLetter(char16_t unit) {
@@ -119,7 +146,7 @@ void Engine::ResolveFormulaInto(const std::string& text, Worksheet& sheet, std::
             open_square = i;
             in_remark = true;
         } else if (unit == u']') {
-            ReplaceFirst(resolved.text, Bracketed(text, open_square, i), "");
+            ReplaceFirst(resolved.text, Bracketed(units, open_square, i), "");
             in_remark = false;
         }
         // Inside a remark angle brackets are its text ("[间距<200]"), never a reference.
@@ -127,7 +154,7 @@ void Engine::ResolveFormulaInto(const std::string& text, Worksheet& sheet, std::
         if (unit == u'<') {
             open_angle = i;
         } else if (unit == u'>') {
-            std::string reference = Bracketed(text, open_angle, i);
+            std::string reference = Bracketed(units, open_angle, i);
             Range names = detail::ColumnSpan(sheet, col::o, kHeaderRow, kLastRow);
             auto defining = names.find(
                 Value(reference), std::nullopt,
@@ -182,7 +209,7 @@ bool Engine::EvaluateQuantity() {
     const Value marker = sheet.cells(row, col::a).value();
     if (text.empty() || text.starts_with('$') || detail::ValueTextIs(marker, kSubtotalMarker) ||
         detail::ValueTextIs(marker, kTotalMarker)) {
-        quantity.set_value(Value());
+        StoreQuantity(app_, quantity, Value());
         return true;
     }
     std::string expression = "=" + ResolveFormula(text, sheet, row);
@@ -197,7 +224,7 @@ bool Engine::EvaluateQuantity() {
     }
     int digits = state_.SheetKind == kKindRebar ? 3 : 2;
     Value rounded = RoundedQuantity(app_, *result, digits);
-    quantity.set_value(rounded);
+    StoreQuantity(app_, quantity, rounded);
     return !rounded.is_error();
 }
 

@@ -170,13 +170,15 @@ void Engine::ComputeRow(std::int32_t mode) {
             UpdateGroupSummary(sheet, sheet.cells(row, col::f), kSubtotalMarker);
         }
     }
-    const std::int32_t last = LastDataRow(sheet);
+    // The last data row is only looked for when a spare row comes or goes.
     const Value after = quantity.value();
     if (after.is_empty() && !before.is_empty()) {
+        const std::int32_t last = LastDataRow(sheet);
         sheet.rows(last + 2, last + 2).delete_entire_row();
     } else if (!after.is_empty() && before.is_empty() && !DialogVisible(kTotalsDialog) &&
                !DialogVisible(kPaintingCalculator)) {
         // A spare row keeps the grid and formats running below the table.
+        const std::int32_t last = LastDataRow(sheet);
         sheet.rows(last + 2, last + 2).insert_entire_row();
     }
     // An error value shown in e fails the row once the spare row matches what e shows: the
