@@ -26,6 +26,12 @@ struct SheetData;
 
 // A drawing or picture placed on the sheet. Positions and sizes in points from the sheet's
 // top-left corner. Rows inserted or deleted above a shape's top move it.
+//
+// A group is a shape holding shapes (its group items, in their own drawing order, groups
+// among them): it is named, placed, moved, copied and deleted as one. Its items lie in the
+// group's own frame of child_width x child_height points, whose top-left corner is the
+// group's; the frame is stretched over the group's width and height, so moving or resizing a
+// group carries its items along without touching them.
 struct Shape {
     std::string name;
     double left = 0;
@@ -35,7 +41,19 @@ struct Shape {
     std::vector<std::uint8_t> picture;  // the image file's bytes
     std::string picture_format;         // "png", "jpeg", "emf", ...
     std::string alternative_text;
+    std::vector<Shape> group_items;  // empty unless a group
+    double child_width = 0;
+    double child_height = 0;
+
+    bool is_group() const { return !group_items.empty(); }
 };
+
+// A group of the shapes, named `name`, over the rectangle that holds them all; the items keep
+// their places on the sheet.
+Shape make_group(std::vector<Shape> items, std::string name);
+// A group item as it lies on the sheet: its place and size through the group's frame (the
+// items of a group inside it stay in their own frame, which is stretched along).
+Shape placed_item(const Shape& group, const Shape& item);
 
 // An embedded object, found as a member of the sheet by its name.
 struct OleObject {
@@ -152,6 +170,16 @@ class Worksheet {
     // Pastes the clipboard's shape at the active cell, keeping its name, and selects it.
     // HostError 1004 when the clipboard holds no shape.
     Shape& paste();
+    // Groups the shapes at these positions (1-based, two at least, HostError 1004 otherwise;
+    // 9 out of range) into one shape named "Group N", which takes the place of the topmost of
+    // them in the drawing order and is selected.
+    Shape& group_shapes(const std::vector<int>& indexes);
+    // Puts the items of the group at this position back on the sheet, at the group's place
+    // in the drawing order and where the group showed them; returns how many there are.
+    // HostError 1004 when the shape is no group.
+    int ungroup_shape(int index);
+    // Moves a shape (as a drag does): a write of the sheet, recorded for undo.
+    void move_shape(Shape& shape, double left, double top);
 
     // Changes made through the first are steps of the undo history, like every other write.
     PageSetup& page_setup();

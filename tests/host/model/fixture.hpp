@@ -7,6 +7,20 @@
 
 namespace host::model::testing {
 
+// A PNG drawing placed on a sheet.
+inline Shape Drawing(std::string name, double left, double top, double width, double height,
+                     std::vector<std::uint8_t> picture = {}) {
+    Shape s;
+    s.name = std::move(name);
+    s.left = left;
+    s.top = top;
+    s.width = width;
+    s.height = height;
+    s.picture = std::move(picture);
+    s.picture_format = "png";
+    return s;
+}
+
 class SheetTest : public ::testing::Test {
   protected:
     Application app;

@@ -173,7 +173,7 @@ TEST_F(SheetTest, MergeKeepsTheTopLeftValue) {
 }
 
 TEST_F(SheetTest, ShapesCopyAndPasteThroughTheClipboardKeepNameAndPicture) {
-    ws.add_shape({"Φ12弯钩", 5, 6, 70, 20, {9, 8, 7}, "png", ""});
+    ws.add_shape(Drawing("Φ12弯钩", 5, 6, 70, 20, {9, 8, 7}));
     Worksheet& library = book.add_sheet("钢筋库");
     ws.copy_shape("Φ12弯钩");
     Shape& pasted = library.paste();
@@ -185,7 +185,7 @@ TEST_F(SheetTest, ShapesCopyAndPasteThroughTheClipboardKeepNameAndPicture) {
 }
 
 TEST_F(SheetTest, PastedCopiesShareANameAndAreDeletedByPosition) {
-    ws.add_shape(Shape{"箍筋", 0, 10, 20, 20, {1}, "png", ""});
+    ws.add_shape(Drawing("箍筋", 0, 10, 20, 20, {1}));
     ws.copy_shape("箍筋");
     ws.range("A9").select();
     ws.paste();

@@ -21,8 +21,8 @@ class RowsTest : public SheetTest {
         at("H1").set_formula("=SUM(A5:A7)");        // 50+60+70
         at("H2").set_formula_r1c1("=R6C1+R[4]C1");  // A6 + A6
         shape_top = ws.cells(6, 1).top();
-        ws.add_shape({"sketch", 10, shape_top, 40, 10, {1, 2, 3}, "png", ""});
-        ws.add_shape({"above", 10, 0, 40, 10, {}, "png", ""});
+        ws.add_shape(Drawing("sketch", 10, shape_top, 40, 10, {1, 2, 3}));
+        ws.add_shape(Drawing("above", 10, 0, 40, 10));
     }
     double shape_top = 0;
 };
@@ -73,7 +73,7 @@ TEST_F(RowsTest, DeletingSeveralRowsMovesShapesAndRunsBelowThem) {
     at("F9").set_value("L1*2");
     at("F9").characters(1, 2).set_phonetic_characters("3.5");
     double below = ws.cells(9, 1).top();
-    ws.add_shape({"low", 0, below, 10, 10, {}, "png", ""});
+    ws.add_shape(Drawing("low", 0, below, 10, 10));
     at("2:3").delete_entire_row();
     EXPECT_EQ(at("F7").phonetics(), (std::vector<PhoneticRun>{{1, 2, "3.5"}}));
     EXPECT_EQ(ws.shape("low").top, below - 2 * kDefaultRowHeight);

@@ -42,7 +42,8 @@ std::string dump(Worksheet& ws) {
         for (const Area& a : cf.areas)
             out << "cf" << a1_address(a, false) << cf.rules.size() << ";";
     for (int i = 1; i <= ws.shape_count(); ++i)
-        out << "sh" << ws.shape(i).name << "@" << ws.shape(i).top << ";";
+        out << "sh" << ws.shape(i).name << "@" << ws.shape(i).left << "," << ws.shape(i).top << "+"
+            << ws.shape(i).group_items.size() << ";";
     return out.str();
 }
 
@@ -59,8 +60,8 @@ class UndoTest : public SheetTest {
         at("C2").set_value("3.6*2");
         at("C2").characters(1, 3).set_phonetic_characters("轴线长");
         at("A1:C1").font().set_bold(true);
-        ws.add_shape(Shape{"图1", 0, ws.row_top(6), 10, 10, {}, "png", {}});
-        ws.add_shape(Shape{"图2", 0, ws.row_top(2), 10, 10, {}, "png", {}});
+        ws.add_shape(Drawing("图1", 0, ws.row_top(6), 10, 10));
+        ws.add_shape(Drawing("图2", 0, ws.row_top(2), 10, 10));
         history().clear();
     }
     UndoHistory& history() { return app.undo_history(); }
@@ -114,6 +115,12 @@ TEST_F(UndoTest, EachKindOfWriteIsUndoneAndRedoneExactly) {
          }},
         {"sort", [](Worksheet& w) { w.range("A2:A3").sort_rows(1, false); }},
         {"shape deleted", [](Worksheet& w) { w.delete_shape("图1"); }},
+        {"shape moved", [](Worksheet& w) { w.move_shape(w.shape("图2"), 30, 40); }},
+        {"shapes grouped, the group moved",
+         [](Worksheet& w) {
+             w.move_shape(w.group_shapes({1, 2}), 50, 60);
+         }},
+
         {"many writes with rows between",
          [](Worksheet& w) {
              w.range("A5").set_value(1.0);

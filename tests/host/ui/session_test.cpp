@@ -176,12 +176,12 @@ TEST_F(SessionTest, BuiltInRowDeleteDeletesTheSelectedRowsUnlessCancelled) {
 }
 
 TEST_F(SessionTest, ButtonFacesPasteTheModelsCopiedShape) {
-    sheet.add_shape({.name = "箍筋",
-                     .width = 20,
-                     .height = 20,
-                     .picture = {7, 8},
-                     .picture_format = "png",
-                     .alternative_text = ""});
+    model::Shape sketch;
+    sketch.name = "箍筋";
+    sketch.width = sketch.height = 20;
+    sketch.picture = {7, 8};
+    sketch.picture_format = "png";
+    sheet.add_shape(sketch);
     sheet.copy_shape("箍筋");
     CommandBarControl& button =
         session.ui().command_bars().add("Quvero").controls().add(ControlType::Button, 2950);
