@@ -239,9 +239,17 @@ struct Anchor {
     friend bool operator==(const Anchor&, const Anchor&) = default;
 };
 
-// A named object on the drawing layer: a picture (with its image bytes) or a plain shape.
+// A rectangle of the drawing layer in EMU: an `a:xfrm`'s offset and extent.
+struct DrawingFrame {
+    std::int64_t x = 0, y = 0, cx = 0, cy = 0;
+    friend bool operator==(const DrawingFrame&, const DrawingFrame&) = default;
+};
+
+// A named object on the drawing layer: a picture (with its image bytes), a plain shape, or a
+// group of such objects. Objects of the sheet are placed by their anchors; the items of a
+// group by their `frame`, in the coordinates of the group's `child_frame`.
 struct DrawingObject {
-    enum class Kind { Picture, Shape };
+    enum class Kind { Picture, Shape, Group };
     Kind kind = Kind::Picture;
     std::uint32_t id = 0;
     std::string name;
@@ -252,6 +260,9 @@ struct DrawingObject {
     std::string edit_as = "oneCell";
     std::string image;            // the image file's bytes
     std::string image_extension;  // "png", "jpeg", "gif", "bmp", "emf", "wmf"
+    DrawingFrame frame;
+    DrawingFrame child_frame;          // groups only
+    std::vector<DrawingObject> items;  // groups only
 };
 
 // ---- What the document does not model, kept to be written back (see keep.hpp)

@@ -14,6 +14,7 @@
 #include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
+#include "host/xlsx/detail/drawing_groups.hpp"
 #include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
 #include "host/xlsx/detail/keep.hpp"
@@ -368,6 +369,7 @@ struct SheetReader {
             s.height = std::max(0.0, top_of(o.to) - s.top);
             s.picture.assign(o.image.begin(), o.image.end());
             s.picture_format = o.image_extension;
+            if (o.kind == DrawingObject::Kind::Group) detail::take_group_items(o, s);
             ws.add_shape(std::move(s));
         }
     }

@@ -12,6 +12,7 @@
 #include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
+#include "host/xlsx/detail/drawing_groups.hpp"
 #include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
 #include "host/xlsx/detail/keep.hpp"
@@ -268,6 +269,7 @@ struct SheetWriter {
             o.to = anchor_at(s.left + s.width, s.top + s.height);
             o.image.assign(s.picture.begin(), s.picture.end());
             o.image_extension = s.picture_format.empty() ? "png" : s.picture_format;
+            if (s.is_group()) detail::give_group_items(s, o, id);
             out.drawing.push_back(std::move(o));
         }
         // Embedded objects keep their name (a sheet is found by them) as hidden shapes.

@@ -121,8 +121,8 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
         sheet.drawing);
     if (skipped)
         keep.keep.losses.push_back("sheet \"" + sheet.name + "\": " + std::to_string(skipped) +
-                                   " drawing object(s) other than pictures and shapes (charts, "
-                                   "groups) are not kept");
+                                   " drawing object(s) other than pictures, shapes and groups "
+                                   "(charts, connectors) are not kept");
 }
 
 void read_sheet(const PackageReader& package, const std::string& part,

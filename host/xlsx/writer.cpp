@@ -168,15 +168,11 @@ struct Writer {
         const std::string part = fresh_name("xl/drawings/drawing", n, ".xml");
         std::vector<Relationship> rels;
         std::vector<std::string> ids;
-        for (const DrawingObject& o : sheet.drawing) {
-            if (o.kind != DrawingObject::Kind::Picture) {
-                ids.emplace_back();
-                continue;
-            }
+        for_each_picture(sheet.drawing, [&](const DrawingObject& o) {
             ids.push_back(rid(rels.size() + 1));
             const std::string media = media_part(o);
             rels.push_back({ids.back(), reltype::kImage, "../media/" + media.substr(9), false});
-        }
+        });
         add(part, write_drawing(sheet.drawing, ids), ctype::kDrawing);
         if (!rels.empty()) add(rels_part_for(part), write_relationships(rels));
         sheet_rels.push_back({ids_of_sheet.fresh(), reltype::kDrawing,

@@ -189,12 +189,15 @@ bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& s
                        Worksheet& sheet, std::string& rest);
 
 // --- xl/drawings/drawingN.xml ---
-// `image_rel_ids` has one id per object ("" for shapes).
+// `image_rel_ids` has one id per picture, in the order for_each_picture visits them.
 std::string write_drawing(const std::vector<DrawingObject>& objects,
                           const std::vector<std::string>& image_rel_ids);
+// The pictures among the objects and the items of their groups, in document order.
+void for_each_picture(const std::vector<DrawingObject>& objects,
+                      const std::function<void(const DrawingObject&)>& visit);
 // `load_image` gives the bytes and extension of the image a relationship id points at.
 using ImageLoader = std::function<std::pair<std::string, std::string>(const std::string&)>;
-// Returns how many objects it could not take (charts, groups, connectors).
+// Returns how many objects it could not take (charts, connectors), items of groups included.
 size_t read_drawing(const pugi::xml_document& xml, const ImageLoader& load_image,
                     std::vector<DrawingObject>& objects);
 

@@ -122,6 +122,35 @@ TEST_F(Outside, WeReadWhatLibreOfficeSaves) {
     EXPECT_EQ(back.sheet("土建").cells(1, 2).value(), host::Value(25.0));
 }
 
+TEST_F(Outside, LibreOfficeKeepsAGroupWeWrite) {
+    if (!xlsx_test::have_program("soffice"))
+        GTEST_SKIP() << "LibreOffice (Debian libreoffice-calc-nogui) is not installed";
+    Workbook& wb = app_.open_workbook(book_);
+    Worksheet& ws = wb.sheet("安装");
+    for (const auto& [name, left] : {std::pair{"主筋", 100.0}, std::pair{"弯钩", 160.0}}) {
+        Shape s;
+        s.name = name;
+        s.left = left;
+        s.top = 80;
+        s.width = 60;
+        s.height = 20;
+        ws.add_shape(s);
+    }
+    ws.group_shapes({1, 2}).alternative_text = "钢筋草图";
+    ASSERT_TRUE(wb.save_as(dir_.file("group.xlsx")));
+    soffice("--convert-to xlsx:'Calc MS Excel 2007 XML' --outdir out group.xlsx");
+    Worksheet& back = app_.open_workbook(dir_.file("out/group.xlsx")).sheet("安装");
+    ASSERT_EQ(back.shape_count(), 1);
+    const Shape& group = back.shape(1);
+    ASSERT_EQ(group.group_items.size(), 2u);
+    EXPECT_NEAR(group.left, 100, 1);
+    EXPECT_NEAR(group.width, 120, 1);
+    const Shape hook = placed_item(group, group.group_items[1]);
+    EXPECT_NEAR(hook.left, 160, 1);
+    EXPECT_NEAR(hook.top, 80, 1);
+    EXPECT_NEAR(hook.width, 60, 1);
+}
+
 TEST_F(Outside, OpenpyxlFindsCodeNamesMergesHiddenColumnsAndFonts) {
     const std::string python = python_with_openpyxl();
     if (python.empty()) GTEST_SKIP() << "python3-openpyxl is not installed";

@@ -224,3 +224,89 @@ TEST_F(Keep, FormulasAreSavedWithoutParsingTheirTextAgain) {
 }
 
 }  // namespace
+
+// A group drawn by another application: a frame for its items that is not the group's own
+// (chOff, chExt at twice the scale), a rectangle, a nested group and a connector, which the
+// host cannot keep and names.
+TEST_F(Keep, AGroupFromAnotherApplicationOpensAndIsSavedBack) {
+    auto parts = other_application_package();
+    const std::string xdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+    const std::string a = "http://schemas.openxmlformats.org/drawingml/2006/main";
+    auto shape = [](int id, const char* name, int x, int y, int cx, int cy) {
+        return "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"" +
+               std::to_string(id) + "\" name=\"" + name +
+               "\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr><a:xfrm><a:off x=\"" + std::to_string(x) +
+               "\" y=\"" + std::to_string(y) + "\"/><a:ext cx=\"" + std::to_string(cx) +
+               "\" cy=\"" + std::to_string(cy) +
+               "\"/></a:xfrm><a:prstGeom prst=\"line\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp>";
+    };
+    // The group shows at the sheet's corner, 100 x 50 points (its far corner given as offsets
+    // into column A and row 1, which is enough for the host); its items' frame is 200 x 100
+    // "points" from 1000, 2000 points, so every item shows at half its size.
+    const std::string drawing =
+        std::string(kHead) + "<xdr:wsDr xmlns:xdr=\"" + xdr + "\" xmlns:a=\"" + a +
+        "\"><xdr:twoCellAnchor><xdr:from><xdr:col>0</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</"
+        "xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>0</xdr:col><xdr:colOff>"
+        "1270000</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>635000</xdr:rowOff></xdr:to>"
+        "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"2\" name=\"弯钩草图\" descr=\"自绘\"/>"
+        "<xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/>"
+        "<a:ext cx=\"1270000\" cy=\"635000\"/><a:chOff x=\"12700000\" y=\"25400000\"/>"
+        "<a:chExt cx=\"2540000\" cy=\"1270000\"/></a:xfrm></xdr:grpSpPr>" +
+        shape(3, "直线 1", 12700000, 25400000, 2540000, 0) +
+        "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"4\" name=\"弯钩\"/><xdr:cNvGrpSpPr/>"
+        "</xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"13970000\" y=\"25400000\"/>"
+        "<a:ext cx=\"1270000\" cy=\"1270000\"/><a:chOff x=\"0\" y=\"0\"/>"
+        "<a:chExt cx=\"1270000\" cy=\"1270000\"/></a:xfrm></xdr:grpSpPr>" +
+        shape(5, "直线 2", 0, 0, 0, 1270000) + shape(6, "直线 3", 0, 1270000, 635000, 0) +
+        "</xdr:grpSp><xdr:cxnSp macro=\"\"><xdr:nvCxnSpPr><xdr:cNvPr id=\"7\" name=\"连接符\"/>"
+        "<xdr:cNvCxnSpPr/></xdr:nvCxnSpPr><xdr:spPr/></xdr:cxnSp></xdr:grpSp>"
+        "<xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
+    parts.emplace_back("xl/drawings/drawing1.xml", drawing);
+    for (auto& [name, bytes] : parts) {
+        if (name == "[Content_Types].xml")
+            bytes.replace(
+                bytes.find("</Types>"), 0,
+                R"(<Override PartName="/xl/drawings/drawing1.xml" ContentType="application/vnd.openxmlformats-officedocument.drawing+xml"/>)");
+        else if (name == "xl/worksheets/sheet1.xml")
+            bytes.replace(bytes.find("<legacyDrawing"), 0, R"(<drawing r:id="rId4"/>)");
+        else if (name == "xl/worksheets/_rels/sheet1.xml.rels")
+            bytes.replace(
+                bytes.find("</Relationships>"), 0,
+                R"(<Relationship Id="rId4" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing" Target="../drawings/drawing1.xml"/>)");
+    }
+    host::xlsx::write_package(dir_.file("other.xlsx"), parts);
+
+    Workbook& book = open();
+    Worksheet& ws = book.sheet(1);
+    ASSERT_EQ(ws.shape_count(), 1);
+    const Shape& group = ws.shape(1);
+    EXPECT_EQ(group.name, "弯钩草图");
+    EXPECT_EQ(group.alternative_text, "自绘");
+    ASSERT_EQ(group.group_items.size(), 2u);  // the connector is not kept
+    EXPECT_DOUBLE_EQ(group.width, 100);
+    EXPECT_DOUBLE_EQ(group.height, 50);
+    const Shape line = placed_item(group, group.group_items[0]);
+    EXPECT_EQ(line.name, "直线 1");
+    EXPECT_DOUBLE_EQ(line.width, 100);  // 200 in the items' frame, shown at half
+    const Shape hook = placed_item(group, group.group_items[1]);
+    EXPECT_DOUBLE_EQ(hook.left, 50);
+    EXPECT_DOUBLE_EQ(hook.width, 50);
+    ASSERT_TRUE(hook.is_group());
+    const Shape foot = placed_item(hook, hook.group_items[1]);
+    EXPECT_DOUBLE_EQ(foot.top, 50);
+    EXPECT_DOUBLE_EQ(foot.width, 25);
+
+    const auto saved = save(book);
+    EXPECT_HAS(warnings_, "1 drawing object(s) other than pictures, shapes and groups");
+    const std::string part = saved.at("xl/drawings/drawing1.xml");
+    EXPECT_HAS(part, R"(<xdr:cNvPr id="2" name="弯钩草图" descr="自绘"/>)");
+    EXPECT_HAS(part, R"(name="直线 3")");
+    EXPECT_LACKS(part, "连接符");
+    warnings_.clear();
+    Workbook& again = app_.open_workbook(dir_.file("saved.xlsx"));
+    ASSERT_EQ(again.sheet(1).shape_count(), 1);
+    const Shape& back = again.sheet(1).shape(1);
+    EXPECT_DOUBLE_EQ(back.width, 100);
+    EXPECT_DOUBLE_EQ(placed_item(back, back.group_items[1]).left, 50);
+    EXPECT_EQ(warnings_, "");
+}

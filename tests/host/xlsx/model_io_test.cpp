@@ -160,6 +160,37 @@ const Feature kFeatures[] = {
          ws.add_ole_object("标记", "Forms.Label.1");
      },
      "object \"标记\" Forms.Label.1"},
+    {"groups of pictures, shapes and groups",
+     [](Workbook&, Worksheet& ws) {
+         Shape bar;
+         bar.name = "主筋";
+         bar.left = 200;
+         bar.top = 300;
+         bar.width = 60;
+         bar.height = 10;
+         bar.picture = fake_png();
+         bar.picture_format = "png";
+         Shape hook = bar;
+         hook.name = "弯钩";
+         hook.left = 250;
+         hook.top = 290;
+         hook.width = 10;
+         hook.height = 30;
+         hook.picture.clear();  // a plain shape
+         hook.picture_format.clear();
+         ws.add_shape(bar);
+         ws.add_shape(hook);
+         Shape label = bar;
+         label.name = "标注";
+         label.left = 200;
+         label.top = 330;
+         ws.add_shape(label);
+         ws.group_shapes({1, 2});
+         Shape& outer = ws.group_shapes({1, 2});
+         outer.width *= 2;  // stretched: the items' frame stays as it was
+         outer.alternative_text = "弯起钢筋";
+     },
+     "      shape \"弯钩\" 50.000000,0.000000 10.000000x30.000000 0 bytes"},
     {"several sheets, the active sheet and selection",
      [](Workbook& wb, Worksheet& ws) {
          Worksheet& civil = wb.add_sheet("土建");

@@ -24,6 +24,17 @@ std::string value_text(const host::Value& v) {
     return "error " + std::string(host::error_text(v.error()));
 }
 
+// A shape, and the items of a group below it (in the group's frame, which is given too).
+void write_shape(std::ostream& out, const Shape& s, const std::string& indent) {
+    out << indent << "shape \"" << s.name << "\" " << std::fixed << s.left << "," << s.top << " "
+        << s.width << "x" << s.height << " " << s.picture.size() << " bytes " << s.picture_format
+        << " \"" << s.alternative_text << "\"";
+    if (s.is_group()) out << " group of " << s.child_width << "x" << s.child_height;
+    out << "\n";
+    out.unsetf(std::ios::fixed);
+    for (const Shape& item : s.group_items) write_shape(out, item, indent + "  ");
+}
+
 std::string font_text(const Font& f) {
     std::ostringstream s;
     s << f.name << " " << f.size << " c" << f.color_index << (f.bold ? " b" : "")
@@ -91,13 +102,7 @@ void dump_layout(const Worksheet& ws, std::ostream& out) {
 
 void dump_objects(Worksheet& ws, std::ostream& out) {
     out.precision(6);
-    for (int i = 1; i <= ws.shape_count(); ++i) {
-        const Shape& s = ws.shape(i);
-        out << "  shape \"" << s.name << "\" " << std::fixed << s.left << "," << s.top << " "
-            << s.width << "x" << s.height << " " << s.picture.size() << " bytes "
-            << s.picture_format << " \"" << s.alternative_text << "\"\n";
-        out.unsetf(std::ios::fixed);
-    }
+    for (int i = 1; i <= ws.shape_count(); ++i) write_shape(out, ws.shape(i), "  ");
     for (const OleObject& o : ws.ole_objects())
         out << "  object \"" << o.name << "\" " << o.prog_id << "\n";
     out << "  selection " << ws.selection().address() << " active " << ws.active_cell().address()
