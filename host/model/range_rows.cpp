@@ -132,6 +132,8 @@ void record_before_move(detail::Journal& journal, Worksheet& sheet, const RowShi
     if (!data.merges.empty()) journal.merges(sheet);
     if (!data.conditional_formats.empty()) journal.formats(sheet);
     if (sheet.shape_count() > 0) journal.shapes(sheet);
+    // Deleted rows take what the file kept in them (links, notes) along.
+    if (s.count < 0) journal.file_extras(sheet);
     // The rows that leave the sheet: deleted ones, or those pushed off its end.
     const int n = std::abs(s.count);
     const Area lost = s.count < 0 ? Area{s.at, 1, s.at + n - 1, kMaxColumn}

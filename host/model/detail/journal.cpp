@@ -145,6 +145,11 @@ void restore(ShapesImage& image, Journal& out) {
     changed(*image.sheet, ModelChange::Kind::Layout);
 }
 
+void restore(ExtrasImage& image, Journal& out) {
+    out.extras(*image.sheet, image.extras);
+    image.extras->restore(*image.image);
+}
+
 void restore(SheetImage& image, Journal& out) {
     out.sheet(*image.sheet);
     image.sheet->restore_properties(std::move(image.name), image.visible,
@@ -257,6 +262,18 @@ void Journal::shapes(Worksheet& sheet) {
     for (const auto& shape : sheet.shape_list()) image.shapes.push_back(*shape);
     weight_ += image.shapes.size() + 1;
     records_.push_back(std::move(image));
+}
+
+void Journal::file_extras(Worksheet& sheet) {
+    Workbook& workbook = sheet.workbook();
+    if (workbook.file_extras()) extras(sheet, workbook.file_extras());
+    for (Worksheet* each : workbook.sheets())
+        if (each->file_extras()) extras(sheet, each->file_extras());
+}
+
+void Journal::extras(Worksheet& sheet, const std::shared_ptr<FileExtras>& extras) {
+    ++weight_;
+    records_.push_back(ExtrasImage{&sheet, extras, extras->image()});
 }
 
 void Journal::sheet(Worksheet& sheet) {

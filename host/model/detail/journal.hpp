@@ -72,6 +72,13 @@ struct ShapesImage {
     std::vector<Shape> shapes;
     std::string selected;
 };
+// What a file keeps beyond the model (of the sheet whose rows moved, another sheet or the
+// workbook), as it was before rows were deleted.
+struct ExtrasImage {
+    Worksheet* sheet;  // whose rows moved
+    std::shared_ptr<FileExtras> extras;
+    std::unique_ptr<FileExtras::Image> image;
+};
 // A sheet's name, visibility and page setup.
 struct SheetImage {
     Worksheet* sheet;
@@ -98,8 +105,8 @@ struct RowMove {
 };
 
 using Record = std::variant<AreaImage, ValueImage, StyleImage, BlankStylesImage, RowPropsImage,
-                            ColumnPropsImage, MergesImage, FormatsImage, ShapesImage, SheetImage,
-                            SheetAdded, SheetTakenOut, RowMove>;
+                            ColumnPropsImage, MergesImage, FormatsImage, ShapesImage, ExtrasImage,
+                            SheetImage, SheetAdded, SheetTakenOut, RowMove>;
 
 class Journal {
   public:
@@ -112,6 +119,9 @@ class Journal {
     void merges(Worksheet& sheet);
     void formats(Worksheet& sheet);
     void shapes(Worksheet& sheet);
+    // What the files of the workbook keep, before rows of `sheet` are deleted.
+    void file_extras(Worksheet& sheet);
+    void extras(Worksheet& sheet, const std::shared_ptr<FileExtras>& extras);
     void sheet(Worksheet& sheet);
     // The sheet was just added / taken out by an undo: what takes it back.
     void sheet_added(Worksheet& sheet, Worksheet* was_active);

@@ -1,5 +1,6 @@
 // Moving what a file keeps when rows move: names, kept formulas, kept elements of the sheet and
-// the parts that belong to it (notes, tables). What cannot follow is named in a warning.
+// the parts that belong to it (notes, tables). What cannot follow is named in a warning. Copies
+// of all that, for the undo history to put back what deleted rows took with them.
 #include "host/xlsx/detail/file_extras.hpp"
 
 #include <cstring>
@@ -30,7 +31,52 @@ void shift_names(std::vector<DefinedName>& names, const RowMove& move) {
     for (DefinedName& n : names) n.value = shift_formula(n.value, false, move);
 }
 
+struct WorkbookImage : model::FileExtras::Image {
+    std::vector<DefinedName> names;
+    std::vector<std::string> losses;
+};
+
+struct SheetImage : model::FileExtras::Image {
+    SheetKeep keep;
+    std::map<std::string, KeptPart> parts;  // those of the sheet that rows move
+    std::vector<std::string> losses;
+};
+
 }  // namespace
+
+std::unique_ptr<model::FileExtras::Image> WorkbookExtras::image() const {
+    auto image = std::make_unique<WorkbookImage>();
+    image->names = package->names;
+    image->losses = package->losses;
+    return image;
+}
+
+void WorkbookExtras::restore(Image& image) {
+    auto& copy = static_cast<WorkbookImage&>(image);
+    package->names = std::move(copy.names);
+    package->losses = std::move(copy.losses);
+}
+
+std::unique_ptr<model::FileExtras::Image> SheetExtras::image() const {
+    auto image = std::make_unique<SheetImage>();
+    image->keep = *keep;
+    if (!package) return image;
+    image->losses = package->losses;
+    for (const KeptRelationship& r : keep->relationships) {
+        if (r.external || independent_of_rows(r.type)) continue;
+        if (auto part = package->parts.find(r.target); part != package->parts.end())
+            image->parts.insert(*part);
+    }
+    return image;
+}
+
+void SheetExtras::restore(Image& image) {
+    auto& copy = static_cast<SheetImage&>(image);
+    *keep = std::move(copy.keep);
+    if (!package) return;
+    package->losses = std::move(copy.losses);
+    for (auto& [name, part] : copy.parts) package->parts[name] = std::move(part);
+}
 
 void WorkbookExtras::rows_shifted(std::string_view sheet, bool, int at, int count) {
     shift_names(package->names, {std::string(sheet), at, count});

@@ -13,6 +13,8 @@ class WorkbookExtras : public model::FileExtras {
   public:
     explicit WorkbookExtras(std::shared_ptr<PackageKeep> package) : package(std::move(package)) {}
     void rows_shifted(std::string_view sheet, bool own_sheet, int at, int count) override;
+    std::unique_ptr<Image> image() const override;
+    void restore(Image& image) override;
     std::shared_ptr<PackageKeep> package;
 };
 
@@ -21,6 +23,8 @@ class SheetExtras : public model::FileExtras {
     SheetExtras(std::shared_ptr<SheetKeep> keep, std::shared_ptr<PackageKeep> package)
         : keep(std::move(keep)), package(std::move(package)) {}
     void rows_shifted(std::string_view sheet, bool own_sheet, int at, int count) override;
+    std::unique_ptr<Image> image() const override;
+    void restore(Image& image) override;
     std::shared_ptr<SheetKeep> keep;
     std::shared_ptr<PackageKeep> package;  // where the sheet's kept parts are
 };

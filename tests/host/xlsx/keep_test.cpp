@@ -167,6 +167,34 @@ TEST_F(Keep, DeletedRowsTakeTheirLinksAndNotesWithThem) {
     EXPECT_HAS(save(book).at("xl/workbook.xml"), ">S!#REF!</definedName>");
 }
 
+// Undoing the deletion brings back the link, the note and the kept formula that went with the
+// rows, and what moved up moves back; redoing takes them away again.
+TEST_F(Keep, UndoingDeletedRowsBringsBackWhatTheFileKeptInThem) {
+    Workbook& book = open();
+    UndoHistory& history = app_.undo_history();
+    history.set_enabled(true);
+    const auto before = save(book);
+    for (int row : {9, 5}) {
+        UndoStep step(history, "删除");
+        book.sheet(1).rows(row, row).delete_entire_row();
+    }
+    const auto deleted = save(book);
+    EXPECT_LACKS(sheet_part(deleted), "SUM({1,2,3})");
+    EXPECT_LACKS(deleted.at("xl/comments1.xml"), "<comment ");
+    ASSERT_TRUE(history.undo());
+    ASSERT_TRUE(history.undo());
+    const auto undone = save(book);
+    for (const char* part : {"xl/worksheets/sheet1.xml", "xl/comments1.xml",
+                             "xl/drawings/vmlDrawing1.vml", "xl/workbook.xml"})
+        EXPECT_EQ(undone.at(part), before.at(part)) << part;
+    ASSERT_TRUE(history.redo());
+    ASSERT_TRUE(history.redo());
+    const auto redone = save(book);
+    EXPECT_EQ(sheet_part(redone), sheet_part(deleted));
+    EXPECT_EQ(redone.at("xl/workbook.xml"), deleted.at("xl/workbook.xml"));
+    EXPECT_EQ(warnings_, "");
+}
+
 TEST_F(Keep, AKeptFormulaGivesWayToWhatTheUserEnters) {
     Workbook& book = open();
     Worksheet& ws = book.sheet(1);
