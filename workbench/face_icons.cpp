@@ -1,6 +1,8 @@
 #include "workbench/face_icons.hpp"
 
+#include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 #include <array>
 #include <utility>
 
@@ -38,6 +40,22 @@ constexpr std::array<std::pair<int, const char*>, 22> kFaces{{
 
 constexpr const char* kFallback = "system-run";
 
+// A drawn face (a grouped sketch): rendered here, whatever image plugins the platform has.
+QIcon svg_icon(const host::ui::Picture& picture) {
+    QSvgRenderer svg(QByteArray(reinterpret_cast<const char*>(picture.data.data()),
+                                static_cast<qsizetype>(picture.data.size())));
+    if (!svg.isValid()) return {};
+    QSize size = svg.defaultSize();
+    if (size.isEmpty()) size = QSize(32, 32);
+    size.scale(64, 64, Qt::KeepAspectRatio);
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    svg.render(&painter);
+    painter.end();
+    return QIcon(pixmap);
+}
+
 }  // namespace
 
 QString face_icon_name(int face_id) {
@@ -48,6 +66,7 @@ QString face_icon_name(int face_id) {
 
 QIcon face_icon(const host::ui::CommandBarControl& control) {
     if (const auto& picture = control.face_picture()) {
+        if (picture->format == "svg") return svg_icon(*picture);
         QPixmap pixmap;
         if (pixmap.loadFromData(picture->data.data(), static_cast<uint>(picture->data.size())))
             return QIcon(pixmap);

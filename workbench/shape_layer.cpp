@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 
 #include "host/model/address.hpp"
@@ -114,11 +115,17 @@ void ShapeLayer::rebuild(host::model::Worksheet& sheet, const GridGeometry& geom
             {&shape, QRect(static_cast<int>(x), static_cast<int>(y),
                            std::max(1, static_cast<int>(std::lround(shape.width * scale))),
                            std::max(1, static_cast<int>(std::lround(shape.height * scale))))});
-        const auto key = qMakePair(static_cast<const void*>(shape.picture.data()),
-                                   static_cast<qsizetype>(shape.picture.size()));
-        if (pictures_.contains(key)) kept.insert(key, pictures_.value(key));
+        keep_pictures(shape, kept);
     }
     pictures_ = std::move(kept);
+}
+
+void ShapeLayer::keep_pictures(const host::model::Shape& shape,
+                               QHash<QPair<const void*, qsizetype>, QImage>& kept) const {
+    const auto key = qMakePair(static_cast<const void*>(shape.picture.data()),
+                               static_cast<qsizetype>(shape.picture.size()));
+    if (pictures_.contains(key)) kept.insert(key, pictures_.value(key));
+    for (const host::model::Shape& item : shape.group_items) keep_pictures(item, kept);
 }
 
 const QImage& ShapeLayer::picture(const host::model::Shape& shape) {
@@ -134,26 +141,51 @@ const QImage& ShapeLayer::picture(const host::model::Shape& shape) {
     return *it;
 }
 
+void ShapeLayer::paint_shape(QPainter& painter, const host::model::Shape& shape,
+                             const QRect& on_screen) {
+    if (shape.is_group()) return paint_group(painter, shape, on_screen);
+    const QImage* image = shape.picture.empty() ? nullptr : &picture(shape);
+    if (image != nullptr && !image->isNull()) {
+        painter.drawImage(on_screen, *image);
+        return;
+    }
+    // A plain shape, or a picture of a kind this platform cannot draw: its outline and name, so
+    // the user still sees and can move or delete it.
+    painter.setPen(QPen(Qt::darkGray, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(on_screen.adjusted(0, 0, -1, -1));
+    painter.drawText(on_screen.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop,
+                     QString::fromStdString(shape.name));
+}
+
+// The items of a group in its rectangle on the screen: the group's frame is stretched over it.
+void ShapeLayer::paint_group(QPainter& painter, const host::model::Shape& group,
+                             const QRect& on_screen) {
+    const double across = group.child_width > 0 ? on_screen.width() / group.child_width : 1.0;
+    const double down = group.child_height > 0 ? on_screen.height() / group.child_height : 1.0;
+    for (const host::model::Shape& item : group.group_items) {
+        const int left = on_screen.left() + static_cast<int>(std::lround(item.left * across));
+        const int top = on_screen.top() + static_cast<int>(std::lround(item.top * down));
+        const int right =
+            on_screen.left() + static_cast<int>(std::lround((item.left + item.width) * across));
+        const int bottom =
+            on_screen.top() + static_cast<int>(std::lround((item.top + item.height) * down));
+        paint_shape(
+            painter, item,
+            QRect(QPoint(left, top), QSize(std::max(1, right - left), std::max(1, bottom - top))));
+    }
+}
+
 void ShapeLayer::paint(QPainter& painter, QPoint origin, const QRect& visible,
-                       const host::model::Shape* picked) {
+                       const std::vector<const host::model::Shape*>& picked) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     for (const Placed& placed : placed_) {
         if (!placed.rect.intersects(visible)) continue;
         const QRect on_screen = placed.rect.translated(origin);
-        const QImage* image = placed.shape->picture.empty() ? nullptr : &picture(*placed.shape);
-        if (image != nullptr && !image->isNull()) {
-            painter.drawImage(on_screen, *image);
-        } else {
-            // A plain shape, or a picture of a kind this platform cannot draw: its outline and
-            // name, so the user still sees and can move or delete it.
-            painter.setPen(QPen(Qt::darkGray, 1));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(on_screen.adjusted(0, 0, -1, -1));
-            painter.drawText(on_screen.adjusted(3, 2, -3, -2), Qt::AlignLeft | Qt::AlignTop,
-                             QString::fromStdString(placed.shape->name));
-        }
-        if (placed.shape == picked) paint_handles(painter, on_screen);
+        paint_shape(painter, *placed.shape, on_screen);
+        if (std::find(picked.begin(), picked.end(), placed.shape) != picked.end())
+            paint_handles(painter, on_screen);
     }
     painter.restore();
 }

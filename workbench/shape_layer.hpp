@@ -1,8 +1,9 @@
 // The drawing layer of one sheet on the grid: where each shape and picture of the sheet lies in
 // pixels at the view's zoom (placed by the rows and columns under it, so it stays on its cells
-// on a sheet of any length), painting them over the cells, finding the one under the pointer,
-// and turning a drag in pixels back into the host's points. The sheet's Shape objects are the
-// only truth; the layer keeps decoded pictures and placements, rebuilt on every refresh.
+// on a sheet of any length), painting them over the cells (a group with its items, stretched
+// with it), finding the one under the pointer, and turning a drag in pixels back into the
+// host's points. The sheet's Shape objects are the only truth; the layer keeps decoded
+// pictures and placements, rebuilt on every refresh.
 #pragma once
 
 #include <QHash>
@@ -27,10 +28,11 @@ class ShapeLayer {
     // Places every shape of the sheet (sheet pixels: from the top-left of row 1, column 1).
     void rebuild(host::model::Worksheet& sheet, const GridGeometry& geometry);
     // Paints the shapes that meet `visible` (sheet pixels) with `origin` the viewport point of
-    // the sheet's top-left corner; the picked shape gets a frame with handles.
+    // the sheet's top-left corner; the picked shapes get a frame with handles.
     void paint(QPainter& painter, QPoint origin, const QRect& visible,
-               const host::model::Shape* picked);
-    // The topmost shape under a point in sheet pixels; nullptr for none.
+               const std::vector<const host::model::Shape*>& picked);
+    // The topmost shape of the sheet under a point in sheet pixels (a group, not its item);
+    // nullptr for none.
     host::model::Shape* shape_at(QPoint sheet_point) const;
     // Where a shape lies now, in sheet pixels (empty when it is not on the sheet).
     QRect rect_of(const host::model::Shape* shape) const;
@@ -52,6 +54,10 @@ class ShapeLayer {
         QRect rect;
     };
     const QImage& picture(const host::model::Shape& shape);
+    void paint_shape(QPainter& painter, const host::model::Shape& shape, const QRect& on_screen);
+    void paint_group(QPainter& painter, const host::model::Shape& group, const QRect& on_screen);
+    void keep_pictures(const host::model::Shape& shape,
+                       QHash<QPair<const void*, qsizetype>, QImage>& kept) const;
 
     std::vector<Placed> placed_;
     // Decoded pictures by the address and size of their bytes; pictures never change in place.

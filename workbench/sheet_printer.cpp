@@ -314,7 +314,7 @@ int SheetPrinter::paint_rows(QPainter& painter, int first_row, int last_row,
     const QPoint origin(-static_cast<int>(geometry.column_left(page.first_column)),
                         top - static_cast<int>(geometry.row_top(first_row)));
     painter.setClipRect(band);
-    shapes.paint(painter, origin, band.translated(-origin), nullptr);
+    shapes.paint(painter, origin, band.translated(-origin), {});
     painter.restore();
     return bottom;
 }

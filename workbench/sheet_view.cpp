@@ -125,6 +125,7 @@ void SheetView::set_sheet(host::model::Worksheet* sheet) {
     if (editing()) cancel_edit();
     sheet_ = sheet;
     picked_ = nullptr;
+    also_picked_.clear();
     top_row_ = 1;
     left_column_ = 1;
     refresh();
@@ -153,6 +154,9 @@ void SheetView::refresh() {
             picked_ = nullptr;
         else if (picked_ == nullptr || !shapes_.has(picked_) || picked_->name != selected->name)
             picked_ = selected;
+        std::erase_if(also_picked_, [&](host::model::Shape* shape) {
+            return picked_ == nullptr || shape == picked_ || !shapes_.has(shape);
+        });
     }
     update_scroll_bars();
     if (editing()) place_editor();
@@ -274,7 +278,7 @@ void SheetView::paintEvent(QPaintEvent*) {
     paint_cells(painter, visible);
     paint_selection(painter);
     const QPoint origin = sheet_origin();
-    shapes_.paint(painter, origin, viewport()->rect().translated(-origin), picked_);
+    shapes_.paint(painter, origin, viewport()->rect().translated(-origin), picked_shapes());
     painter.restore();
     paint_headers(painter, visible);
 }
@@ -630,13 +634,16 @@ void SheetView::mousePressEvent(QMouseEvent* event) {
     if (sheet_ == nullptr) return;
     setFocus();
     if (event->button() == Qt::RightButton) {
+        if (!editing() &&
+            right_click_on_shape(event->position().toPoint(), event->globalPosition().toPoint()))
+            return;
         right_click(event);
         return;
     }
     if (event->button() != Qt::LeftButton) return;
     if (editing() && !commit_edit()) return;
     const QPoint p = event->position().toPoint();
-    if (press_on_shape(p)) return;
+    if (press_on_shape(p, event->modifiers() & Qt::ControlModifier)) return;
     const bool extend = event->modifiers() & Qt::ShiftModifier;
     const int hw = header_width(), hh = header_height();
     if (p.y() < hh && p.x() >= hw) {
@@ -686,9 +693,7 @@ void SheetView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void SheetView::mouseReleaseEvent(QMouseEvent*) {
-    if (drag_ == Drag::Shape && picked_ != nullptr &&
-        (picked_->left != drag_left_ || picked_->top != drag_top_))
-        sheet_->workbook().mark_changed();
+    if (drag_ == Drag::Shape) finish_shape_drag();
     drag_ = Drag::None;
 }
 
@@ -791,140 +796,6 @@ void SheetView::wheelEvent(QWheelEvent* event) {
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
-}
-
-// --- Shapes
-
-void SheetView::pick_shape(host::model::Shape* shape) {
-    picked_ = shape;
-    if (shape != nullptr && sheet_ != nullptr) sheet_->select_shape(*shape);
-    viewport()->update();
-}
-
-// A press on a shape picks it and may start moving it; a press elsewhere drops the pick.
-bool SheetView::press_on_shape(QPoint point) {
-    if (point.x() < header_width() || point.y() < header_height()) return false;
-    host::model::Shape* hit = shapes_.shape_at(point - sheet_origin());
-    if (hit == nullptr) {
-        picked_ = nullptr;
-        return false;
-    }
-    pick_shape(hit);
-    drag_ = Drag::Shape;
-    drag_from_ = point;
-    drag_left_ = hit->left;
-    drag_top_ = hit->top;
-    return true;
-}
-
-// Moves the picked shape with the pointer; it cannot leave the sheet on the top or the left.
-void SheetView::drag_shape(QPoint point) {
-    if (picked_ == nullptr) return;
-    const QPoint delta = point - drag_from_;
-    const auto x = ShapeLayer::points_to_pixels_across(*sheet_, geometry_, drag_left_) + delta.x();
-    const auto y = ShapeLayer::points_to_pixels_down(*sheet_, geometry_, drag_top_) + delta.y();
-    picked_->left =
-        ShapeLayer::pixels_to_points_across(*sheet_, geometry_, std::max<std::int64_t>(0, x));
-    picked_->top =
-        ShapeLayer::pixels_to_points_down(*sheet_, geometry_, std::max<std::int64_t>(0, y));
-    shapes_.rebuild(*sheet_, geometry_);
-    viewport()->update();
-}
-
-// Keys on a picked shape: Delete removes it, Esc drops the pick, the arrows nudge it by a
-// pixel, Ctrl+C and Ctrl+X copy it.
-bool SheetView::shape_key(QKeyEvent* event) {
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    switch (event->key()) {
-        case Qt::Key_Delete:
-        case Qt::Key_Backspace:
-            delete_picked_shape();
-            return true;
-        case Qt::Key_Escape:
-            picked_ = nullptr;
-            viewport()->update();
-            return true;
-        case Qt::Key_C:
-            if (!control) return false;
-            copy_picked_shape();
-            return true;
-        case Qt::Key_X:
-            if (!control) return false;
-            copy_picked_shape();
-            delete_picked_shape();
-            return true;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            const double step = 0.75 / zoom();
-            if (event->key() == Qt::Key_Left) picked_->left = std::max(0.0, picked_->left - step);
-            if (event->key() == Qt::Key_Right) picked_->left += step;
-            if (event->key() == Qt::Key_Up) picked_->top = std::max(0.0, picked_->top - step);
-            if (event->key() == Qt::Key_Down) picked_->top += step;
-            sheet_->workbook().mark_changed();
-            refresh();
-            return true;
-        }
-        default:
-            return false;
-    }
-}
-
-void SheetView::delete_picked_shape() {
-    if (picked_ == nullptr || sheet_ == nullptr) return;
-    for (int i = 1; i <= sheet_->shape_count(); ++i) {
-        if (&sheet_->shape(i) != picked_) continue;
-        picked_ = nullptr;
-        sheet_->delete_shape(i);
-        break;
-    }
-    after_action();
-}
-
-void SheetView::copy_picked_shape() {
-    if (picked_ != nullptr) session_.application().set_clipboard_shape(*picked_);
-}
-
-bool SheetView::paste_shape() {
-    if (sheet_ == nullptr || !session_.application().clipboard_shape()) return false;
-    try {
-        picked_ = &sheet_->paste();
-    } catch (const std::exception& e) {
-        report_error(e);
-    }
-    after_action();
-    return true;
-}
-
-bool SheetView::insert_picture(const QString& path) {
-    if (sheet_ == nullptr) return false;
-    QFile file(path);
-    StoredPicture picture;
-    if (file.open(QIODevice::ReadOnly)) picture = picture_for_sheet(file.readAll(), path);
-    if (picture.bytes.empty()) {
-        QMessageBox::critical(this, QStringLiteral("Quvero"),
-                              tr("Cannot insert the picture \"%1\": %2")
-                                  .arg(QDir::toNativeSeparators(path),
-                                       file.error() != QFile::NoError
-                                           ? file.errorString()
-                                           : tr("the file is no PNG, BMP, JPEG or SVG picture")));
-        return false;
-    }
-    host::model::Shape shape;
-    const host::model::Range active = sheet_->active_cell();
-    shape.name = "Picture " + std::to_string(sheet_->shape_count() + 1);
-    shape.alternative_text = QFileInfo(path).fileName().toStdString();
-    shape.left = sheet_->column_left(active.column());
-    shape.top = sheet_->row_top(active.row());
-    shape.width = picture.width_points;
-    shape.height = picture.height_points;
-    shape.picture = std::move(picture.bytes);
-    shape.picture_format = picture.format;
-    host::model::Shape& added = sheet_->add_shape(std::move(shape));
-    refresh();
-    pick_shape(&added);
-    return true;
 }
 
 // Tab moves between cells, never the keyboard focus between widgets.

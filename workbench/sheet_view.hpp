@@ -71,9 +71,14 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     void pull_editor_from_host();
 
     void model_changed(const std::vector<host::model::ModelChange>& changes) override;
-    // Shapes and pictures: the one the user picked (clicked), and what can be done with it.
+    // Shapes and pictures: the one the user picked (clicked) last, the others picked with it
+    // (Ctrl+click), and what can be done with them. Each change is one step of the undo
+    // history.
     host::model::Shape* picked_shape() const { return picked_; }
+    std::vector<const host::model::Shape*> picked_shapes() const;
     void pick_shape(host::model::Shape* shape);
+    // Ctrl+click: adds the shape to the picked ones, or takes it out of them.
+    void toggle_picked_shape(host::model::Shape* shape);
     const ShapeLayer& shapes() const { return shapes_; }
     // Places a picture file at the active cell and picks it; false (and a message naming the
     // file) when the file cannot be read or is no picture.
@@ -82,6 +87,14 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     void copy_picked_shape();
     // Pastes the host's copied shape at the active cell; false when none was copied.
     bool paste_shape();
+    // Moves the picked shape to a place in points (a drag or a nudge does this).
+    void move_picked_shape(double left, double top);
+    // Groups the picked shapes (two at least) and picks the group; false when fewer are
+    // picked. Ungrouping takes the picked group apart and picks its items.
+    bool can_group_picked_shapes() const;
+    bool group_picked_shapes();
+    bool can_ungroup_picked_shape() const;
+    bool ungroup_picked_shape();
 
   signals:
     // The active cell, the selection or the cell contents changed: the formula bar, the name
@@ -138,9 +151,12 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     void right_click(QMouseEvent* event);
     bool show_annotation_tip(QHelpEvent* event);
     QPoint sheet_origin() const;
-    bool press_on_shape(QPoint point);
+    bool press_on_shape(QPoint point, bool add_to_picked);
     void drag_shape(QPoint point);
+    void finish_shape_drag();
     bool shape_key(QKeyEvent* event);
+    bool right_click_on_shape(QPoint point, QPoint global);
+    int index_of(const host::model::Shape* shape) const;
     void report_error(const std::exception& e);
     void apply_model_changes();
 
@@ -160,8 +176,9 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     bool structure_due_ = false;
     ShapeLayer shapes_;
     host::model::Shape* picked_ = nullptr;
-    QPoint drag_from_;                     // where a shape drag started (viewport)
-    double drag_left_ = 0, drag_top_ = 0;  // the shape's place then, in points
+    std::vector<host::model::Shape*> also_picked_;  // picked with it, never holding it
+    QPoint drag_from_;                              // where a shape drag started (viewport)
+    double drag_left_ = 0, drag_top_ = 0;           // the shape's place then, in points
 };
 
 }  // namespace quvero::workbench

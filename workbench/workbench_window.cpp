@@ -153,6 +153,10 @@ void WorkbenchWindow::build_menus() {
     redo_action_ =
         add(edit_actions_, tr("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { redo(); });
     edit_actions_ << nullptr;
+    // Grouping works on the shapes picked on the grid (Ctrl+click picks several).
+    add(edit_actions_, tr("&Group Shapes"), {}, [this] { view_->group_picked_shapes(); });
+    add(edit_actions_, tr("U&ngroup Shapes"), {}, [this] { view_->ungroup_picked_shape(); });
+    edit_actions_ << nullptr;
     add(view_actions_, tr("Zoom &In"), QKeySequence::ZoomIn,
         [this] { view_->set_zoom(std::round((view_->zoom() + 0.1) * 10) / 10); });
     add(view_actions_, tr("Zoom &Out"), QKeySequence::ZoomOut,

@@ -4,6 +4,7 @@
 #include "host/model/error.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
+#include "host/ui/shape_picture.hpp"
 
 namespace host::ui {
 
@@ -67,8 +68,8 @@ void Session::wire_clipboard() {
     ui_.clipboard().set_peer(
         ClipboardPeer{[this]() -> std::optional<Picture> {
                           const auto& shape = application_.clipboard_shape();
-                          if (!shape || shape->picture.empty()) return std::nullopt;
-                          return Picture{shape->picture_format, shape->picture};
+                          if (!shape) return std::nullopt;
+                          return picture_of(*shape);
                       },
                       [this] { application_.set_clipboard_shape(std::nullopt); }});
 }

@@ -188,6 +188,82 @@ TEST_F(ExtrasTest, APickedPictureMovesCopiesPastesAndDeletes) {
     EXPECT_EQ(&sheet.shape(1), shape);  // the twin that was not picked stays
 }
 
+// Two pictures picked together (Ctrl+click) become one group: drawn with both, moved by a
+// drag, copied and pasted as a group, taken apart again; each change is one undo step.
+TEST_F(ExtrasTest, PickedPicturesAreGroupedMovedUndoneAndUngrouped) {
+    Worksheet& sheet = NewSheet();
+    const auto file = folder / "a.png";
+    WritePicture(file);
+    for (const char* cell : {"c3", "e6"}) {
+        sheet.range(cell).select();
+        ASSERT_TRUE(bench->window().insert_picture(QString::fromStdString(file.string())));
+    }
+    const QPoint first = View().cell_rect(3, 3).topLeft() + QPoint(10, 10);
+    const QPoint second = View().cell_rect(6, 5).topLeft() + QPoint(10, 10);
+    Mouse(QEvent::MouseButtonPress, first, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, first, Qt::NoButton);
+    EXPECT_FALSE(View().can_group_picked_shapes());
+    Mouse(QEvent::MouseButtonPress, second, Qt::LeftButton, Qt::ControlModifier);
+    Mouse(QEvent::MouseButtonRelease, second, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(View().picked_shapes().size(), 2u);
+    const std::string apart = sheet.shape(1).name + "," + sheet.shape(2).name;
+
+    ASSERT_TRUE(View().group_picked_shapes());
+    ASSERT_EQ(sheet.shape_count(), 1);
+    host::model::Shape* group = &sheet.shape(1);
+    ASSERT_TRUE(group->is_group());
+    EXPECT_EQ(View().picked_shape(), group);
+    // Both pictures are drawn; between them, inside the group's frame, the cells show.
+    QImage grid = Grid();
+    EXPECT_GE(grid.pixelColor(first).red(), 250);
+    EXPECT_LT(grid.pixelColor(second).green(), 30);
+    const QPoint between = View().cell_rect(6, 3).center();
+    EXPECT_GT(grid.pixelColor(between).green(), 200);
+
+    const double left = group->left, top = group->top;
+    Mouse(QEvent::MouseButtonPress, second, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, second + QPoint(40, 20), Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, second + QPoint(40, 20), Qt::NoButton);
+    group = &sheet.shape(1);
+    EXPECT_NEAR(group->left - left, 30, 0.8);
+    EXPECT_NEAR(group->top - top, 15, 0.8);
+    EXPECT_NEAR(host::model::placed_item(*group, group->group_items[1]).left,
+                sheet.column_left(5) + 30, 0.8);
+
+    bench->window().undo();  // the move
+    EXPECT_DOUBLE_EQ(sheet.shape(1).left, left);
+    bench->window().undo();  // the group
+    ASSERT_EQ(sheet.shape_count(), 2);
+    EXPECT_EQ(sheet.shape(1).name + "," + sheet.shape(2).name, apart);
+    bench->window().redo();
+    bench->window().redo();
+    ASSERT_EQ(sheet.shape_count(), 1);
+    EXPECT_NEAR(sheet.shape(1).left - left, 30, 0.8);
+
+    // Copied and pasted, the copy is a group too.
+    View().pick_shape(&sheet.shape(1));
+    QTest::keyClick(&View(), Qt::Key_C, Qt::ControlModifier);
+    sheet.range("b20").select();
+    QTest::keyClick(&View(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(sheet.shape_count(), 2);
+    EXPECT_TRUE(sheet.shape(2).is_group());
+    EXPECT_DOUBLE_EQ(sheet.shape(2).top, sheet.row_top(20));
+
+    // Taken apart, its pictures stay where the group showed them, both picked.
+    View().pick_shape(&sheet.shape(1));
+    const double moved_left =
+        host::model::placed_item(sheet.shape(1), sheet.shape(1).group_items[0]).left;
+    ASSERT_TRUE(View().ungroup_picked_shape());
+    ASSERT_EQ(sheet.shape_count(), 3);
+    EXPECT_FALSE(sheet.shape(1).is_group());
+    EXPECT_DOUBLE_EQ(sheet.shape(1).left, moved_left);
+    EXPECT_EQ(View().picked_shapes().size(), 2u);
+    QTest::keyClick(&View(), Qt::Key_Delete);  // both picked pictures go in one step
+    EXPECT_EQ(sheet.shape_count(), 1);
+    bench->window().undo();
+    EXPECT_EQ(sheet.shape_count(), 3);
+}
+
 TEST(HeaderCodes, CodesBecomeTextSizesAndStyles) {
     const HeaderContext context{2, 5, QStringLiteral("安装工程"), QStringLiteral("project.xlsx"),
                                 QStringLiteral("/jobs")};

@@ -39,6 +39,14 @@
 <context>
     <name>quvero::workbench::WorkbenchWindow</name>
     <message>
+        <source>&amp;Group Shapes</source>
+        <translation>组合图形(&amp;G)</translation>
+    </message>
+    <message>
+        <source>U&amp;ngroup Shapes</source>
+        <translation>取消组合图形(&amp;N)</translation>
+    </message>
+    <message>
         <source>Name box</source>
         <translation>名称框</translation>
     </message>
@@ -257,6 +265,54 @@
     <message>
         <source>the file is no PNG, BMP, JPEG or SVG picture</source>
         <translation>该文件不是 PNG、BMP、JPEG 或 SVG 图片</translation>
+    </message>
+    <message>
+        <source>Move</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>组合</translation>
+    </message>
+    <message>
+        <source>Ungroup</source>
+        <translation>取消组合</translation>
+    </message>
+    <message>
+        <source>Insert Picture</source>
+        <translation>插入图片</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>剪切(&amp;T)</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>粘贴(&amp;P)</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>删除(&amp;D)</translation>
+    </message>
+    <message>
+        <source>&amp;Group</source>
+        <translation>组合(&amp;G)</translation>
+    </message>
+    <message>
+        <source>&amp;Ungroup</source>
+        <translation>取消组合(&amp;U)</translation>
     </message>
 </context>
 <context>

@@ -161,6 +161,42 @@ TEST_F(RebarSketchesTest, CustomSketchIsAddedFromTheSelectedDrawing) {
     EXPECT_EQ(MenuCaptions().front(), "我的拉筋");
 }
 
+// A sketch drawn as several shapes and grouped is one sketch: stored, shown on its button (a
+// drawing of its items), inserted centred and replaced in its row as one drawing.
+TEST_F(RebarSketchesTest, AGroupedDrawingIsOneSketch) {
+    sheet->add_shape(Sketch("直段", 40, 4));
+    Shape hook = Sketch("弯钩", 4, 12);
+    hook.left = 40;
+    sheet->add_shape(hook);
+    Shape& group = sheet->group_shapes({1, 2});
+    group.name = "我的弯钩";
+    sheet->select_shape(group);  // as clicking the group does
+    sketches.AddCustomSketch();
+    EXPECT_TRUE(Messages().empty());
+    const Shape* stored = library->find_shape("我的弯钩");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->group_items.size(), 2u);
+    EXPECT_EQ(MenuCaptions().front(), "我的弯钩");
+    const auto& face = menu->controls().find("我的弯钩")->face_picture();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->format, "svg");
+    const std::string svg(face->data.begin(), face->data.end());
+    EXPECT_NE(svg.find("viewBox=\"0 0 44 12\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("x=\"40\" y=\"0\" width=\"4\" height=\"12\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("data:image/png;base64,iVBORyg="), std::string::npos) << svg;
+
+    sheet->delete_shape("我的弯钩");
+    sheet->set_row_height(8, 30);
+    Insert("c8", "我的弯钩");
+    Insert("c8", "我的弯钩");  // 12 high in a 30-point row: the first goes
+    ASSERT_EQ(Drawings().size(), 1u);
+    const Range g = sheet->cells(8, col::g);
+    EXPECT_DOUBLE_EQ(Drawings()[0].centre_x, g.left() + g.width() / 2);
+    EXPECT_DOUBLE_EQ(Drawings()[0].centre_y, g.top() + g.height() / 2);
+    EXPECT_TRUE(sheet->shape(1).is_group());
+    EXPECT_EQ(TextAt("n8"), "我的弯钩");
+}
+
 TEST_F(RebarSketchesTest, AddingWithACellSelectedShowsTheSteps) {
     session.select(At("c8"));
     sketches.AddCustomSketch();
