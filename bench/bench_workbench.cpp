@@ -1,9 +1,9 @@
 // The workbench on the 60,000-row installation workbook: opening it into the window and
-// showing the first screen, painting one screen of the grid at the top, the middle and the end
-// of the sheet (a frame of scrolling), typing a formula into a new row up to the repaint, and
-// with Calcbridge connected: typing a quantity formula up to the repaint that shows its
-// quantity (the engine's writes reach the grid through the model's change channel), and
-// taking that entry back with undo.
+// showing the first screen (without the add-in, and with Calcbridge connected), painting one
+// screen of the grid at the top, the middle and the end of the sheet (a frame of scrolling),
+// typing a formula into a new row up to the repaint, and with Calcbridge connected: typing a
+// quantity formula up to the repaint that shows its quantity (the engine's writes reach the
+// grid through the model's change channel), and taking that entry back with undo.
 // Runs on the offscreen platform; the window is 1200 x 800 pixels at 100 %.
 #include <benchmark/benchmark.h>
 
@@ -139,6 +139,28 @@ void RegisterCalcbridge() {
     calcbridge.library = QUVERO_CALCBRIDGE_LIBRARY;
     host::ui::write_registration(host::ui::addin_registration_folder(), calcbridge);
 }
+
+// Opening the workbook into the window and showing it with Calcbridge connected: the add-in
+// hears the workbook open and the sheet activate, and fills its bar for the sheet. Each run is
+// a repetition, so the report carries the median of five.
+void BM_OpenAndShowWithCalcbridge(benchmark::State& state) {
+    Qt();
+    Workbook();
+    RegisterCalcbridge();
+    for (auto _ : state) {
+        auto bench = OpenWindow();
+        QApplication::processEvents();  // what opening queued: the bars rebuilt, the first paint
+        QImage frame(bench->window().view()->viewport()->size(), QImage::Format_RGB32);
+        PaintFrame(*bench->window().view(), frame);
+        state.PauseTiming();
+        bench.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenAndShowWithCalcbridge)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5);
 
 // Enter on "3.6[轴线长]*2" in f of the row below the table: the add-in computes e (7.2) and
 // inserts the spare row, the view hears of it and the frame is painted. Each entry is taken
