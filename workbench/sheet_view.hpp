@@ -154,6 +154,7 @@ class SheetView : public QAbstractScrollArea, public host::model::ModelObserver 
     bool press_on_shape(QPoint point, bool add_to_picked);
     void drag_shape(QPoint point);
     void finish_shape_drag();
+    void after_shape_change();
     bool shape_key(QKeyEvent* event);
     bool right_click_on_shape(QPoint point, QPoint global);
     int index_of(const host::model::Shape* shape) const;

@@ -51,6 +51,13 @@ void SheetView::toggle_picked_shape(host::model::Shape* shape) {
     viewport()->update();
 }
 
+// The layer is placed again at once: the shapes it points at may be gone, and a paint can come
+// before the queued catch-up with the model.
+void SheetView::after_shape_change() {
+    if (sheet_ != nullptr) shapes_.rebuild(*sheet_, geometry_);
+    after_action();
+}
+
 int SheetView::index_of(const host::model::Shape* shape) const {
     for (int i = 1; sheet_ != nullptr && i <= sheet_->shape_count(); ++i)
         if (&sheet_->shape(i) == shape) return i;
@@ -117,7 +124,7 @@ void SheetView::move_picked_shape(double left, double top) {
         host::model::UndoStep step(session_.undo_history(), tr("Move").toStdString());
         sheet_->move_shape(*picked_, left, top);
     }
-    after_action();
+    after_shape_change();
 }
 
 // Keys on a picked shape: Delete removes the picked ones, Esc drops the pick, the arrows nudge
@@ -174,7 +181,7 @@ void SheetView::delete_picked_shape() {
         host::model::UndoStep step(session_.undo_history(), tr("Delete").toStdString());
         for (int index : indexes) sheet_->delete_shape(index);
     }
-    after_action();
+    after_shape_change();
 }
 
 void SheetView::copy_picked_shape() {
@@ -189,7 +196,7 @@ bool SheetView::paste_shape() {
     } catch (const std::exception& e) {
         report_error(e);
     }
-    after_action();
+    after_shape_change();
     return true;
 }
 
@@ -208,7 +215,7 @@ bool SheetView::group_picked_shapes() {
     } catch (const std::exception& e) {
         report_error(e);
     }
-    after_action();
+    after_shape_change();
     return true;
 }
 
@@ -233,7 +240,7 @@ bool SheetView::ungroup_picked_shape() {
     } catch (const std::exception& e) {
         report_error(e);
     }
-    after_action();
+    after_shape_change();
     return true;
 }
 

@@ -127,5 +127,45 @@ TEST_F(ScreenshotTest, ConditionalFillAndPicture) {
     ExpectLooksLike(Grid(), QStringLiteral("conditional_fill_and_picture"));
 }
 
+// A rebar sketch drawn as a group (two pictures and a plain shape), picked, and beside it a
+// copy of it stretched to twice its width: the items follow their group's frame.
+TEST_F(ScreenshotTest, GroupedSketchPickedAndStretched) {
+    bench->window().new_workbook();
+    bench->session().application().set_enable_events(false);
+    host::model::Worksheet& sheet = *bench->window().view()->sheet();
+    auto picture_shape = [&](const char* name, QColor colour, double left, double top) {
+        QImage picture(64, 16, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setPen(QPen(colour, 4));
+        painter.drawLine(2, 8, 62, 8);
+        painter.end();
+        const QString file = QString::fromStdString((folder / name).string());
+        EXPECT_TRUE(picture.save(file));
+        sheet.range("a1").select();
+        EXPECT_TRUE(bench->window().insert_picture(file));
+        host::model::Shape& shape = sheet.shape(sheet.shape_count());
+        sheet.move_shape(shape, left, top);
+    };
+    picture_shape("bar.png", Qt::blue, 60, 40);
+    picture_shape("hook.png", Qt::red, 96, 52);
+    host::model::Shape box;
+    box.name = "标注";
+    box.left = 60;
+    box.top = 62;
+    box.width = 84;
+    box.height = 20;
+    sheet.add_shape(box);
+    host::model::Shape& group = sheet.group_shapes({1, 2, 3});
+    host::model::Shape copy = group;
+    copy.name = "Group 2";
+    copy.left = 220;
+    copy.width *= 2;
+    sheet.add_shape(copy);
+    bench->window().view()->refresh();
+    bench->window().view()->pick_shape(&sheet.shape(1));
+    ExpectLooksLike(Grid(), QStringLiteral("grouped_sketch"));
+}
+
 }  // namespace
 }  // namespace quvero::workbench::testing
