@@ -11,20 +11,25 @@
 # not link, or of Qt from a target that does not link Qt therefore fails to compile
 # (tests/boundaries checks this).
 #
-# quvero_library(<target> [SHARED] DIR <dir> [DEPS <targets>...])
-#   Sources are <dir>/*.cpp and <dir>/detail/*.cpp; public headers <dir>/*.hpp.
+# quvero_library(<target> [SHARED] DIR <dir> [DEPS <targets>...] [INTERNAL <dirs>...])
+#   Sources are <dir>/*.cpp and <dir>/detail/*.cpp; public headers <dir>/*.hpp; its sources
+#   see <dir>/internal/ and the internal/ headers of the <dirs> named in INTERNAL.
 # quvero_public_headers(<target> <dir>...)
 #   Stages the public headers of <dir>s as the target's include root.
 # quvero_detail_headers(<target> <dir>...)
 #   Lets the target's sources see the detail/ headers of <dir>s.
-# quvero_test(<target> DIR <dir> [DEPS <targets>...] [DETAIL <dirs>...])
+# quvero_internal_headers(<target> <dir>...)
+#   Lets the target's sources see the internal/ headers of <dir>s.
+# quvero_test(<target> DIR <dir> [DEPS <targets>...] [DETAIL <dirs>...] [INTERNAL <dirs>...])
 #   A GoogleTest executable of <dir>/*.cpp, registered with CTest case by case; in a
 #   QUVERO_SANITIZE build it also holds the sanitizers' settings (tests/sanitizer_options.cpp).
 #   It sees the public headers of its DEPS, the test helpers under tests/, and the detail/
-#   headers of the modules named in DETAIL (white-box tests of those modules).
+#   headers of the modules named in DETAIL (white-box tests of those modules) and the internal/
+#   headers of those named in INTERNAL.
 
 set(QUVERO_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
 set(QUVERO_DETAIL_ROOTS "${PROJECT_BINARY_DIR}/detail")
+set(QUVERO_INTERNAL_ROOTS "${PROJECT_BINARY_DIR}/internal")
 
 # Links each file of `headers` (absolute paths inside the source tree) into `root` under its
 # repository path. The root is emptied first, so a header removed or moved leaves no stale link.
@@ -55,16 +60,25 @@ function(quvero_public_headers target)
   endif()
 endfunction()
 
-# The root that holds <dir>/detail/*.hpp, staged on first use.
-function(quvero_detail_root dir out)
-  set(root "${QUVERO_DETAIL_ROOTS}/${dir}")
-  get_property(staged GLOBAL PROPERTY QUVERO_DETAIL_STAGED)
-  if(NOT dir IN_LIST staged)
-    file(GLOB headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/detail/*.hpp"
-         "${PROJECT_SOURCE_DIR}/${dir}/detail/*.h")
-    quvero_stage_headers("${root}" ${headers})
-    set_property(GLOBAL APPEND PROPERTY QUVERO_DETAIL_STAGED "${dir}")
+# The root that holds <dir>/<kind>/*.hpp (kind: detail or internal), staged on first use.
+function(quvero_private_root kind dir out)
+  if(kind STREQUAL "detail")
+    set(root "${QUVERO_DETAIL_ROOTS}/${dir}")
+  else()
+    set(root "${QUVERO_INTERNAL_ROOTS}/${dir}")
   endif()
+  get_property(staged GLOBAL PROPERTY QUVERO_PRIVATE_STAGED)
+  if(NOT "${kind}:${dir}" IN_LIST staged)
+    file(GLOB headers CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${dir}/${kind}/*.hpp"
+         "${PROJECT_SOURCE_DIR}/${dir}/${kind}/*.h")
+    quvero_stage_headers("${root}" ${headers})
+    set_property(GLOBAL APPEND PROPERTY QUVERO_PRIVATE_STAGED "${kind}:${dir}")
+  endif()
+  set(${out} "${root}" PARENT_SCOPE)
+endfunction()
+
+function(quvero_detail_root dir out)
+  quvero_private_root(detail "${dir}" root)
   set(${out} "${root}" PARENT_SCOPE)
 endfunction()
 
@@ -75,8 +89,18 @@ function(quvero_detail_headers target)
   endforeach()
 endfunction()
 
+# Also records the dirs on the target (QUVERO_INTERNAL_DIRS), so a boundary probe compiled
+# like the target sees what it sees.
+function(quvero_internal_headers target)
+  foreach(dir IN LISTS ARGN)
+    quvero_private_root(internal "${dir}" root)
+    target_include_directories(${target} PRIVATE "${root}")
+    set_property(TARGET ${target} APPEND PROPERTY QUVERO_INTERNAL_DIRS "${dir}")
+  endforeach()
+endfunction()
+
 function(quvero_library target)
-  cmake_parse_arguments(Q "SHARED" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(Q "SHARED" "DIR" "DEPS;INTERNAL" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS
        "${PROJECT_SOURCE_DIR}/${Q_DIR}/*.cpp" "${PROJECT_SOURCE_DIR}/${Q_DIR}/detail/*.cpp")
   if(Q_SHARED)
@@ -86,6 +110,7 @@ function(quvero_library target)
   endif()
   quvero_public_headers(${target} ${Q_DIR})
   quvero_detail_headers(${target} ${Q_DIR})
+  quvero_internal_headers(${target} ${Q_DIR} ${Q_INTERNAL})
   if(Q_DEPS)
     target_link_libraries(${target} PUBLIC ${Q_DEPS})
   endif()
@@ -104,7 +129,7 @@ function(quvero_test_helpers_root out)
 endfunction()
 
 function(quvero_test target)
-  cmake_parse_arguments(Q "" "DIR" "DEPS;DETAIL" ${ARGN})
+  cmake_parse_arguments(Q "" "DIR" "DEPS;DETAIL;INTERNAL" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${Q_DIR}/*.cpp")
   if(QUVERO_SANITIZE)
     # The sanitizers' settings for tests (tests/sanitizer_options.cpp).
@@ -115,6 +140,7 @@ function(quvero_test target)
   quvero_test_helpers_root(helpers)
   target_include_directories(${target} PRIVATE "${helpers}")
   quvero_detail_headers(${target} ${Q_DETAIL})
+  quvero_internal_headers(${target} ${Q_INTERNAL})
   target_compile_definitions(${target} PRIVATE
     QUVERO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUVERO_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST

@@ -6,11 +6,13 @@
 
 #include "host/formula/formula.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/text/compare.hpp"
 
 namespace host::model {
 
-Application::Application() : undo_(std::make_unique<UndoHistory>(*this)) {}
+Application::Application()
+    : find_state_(std::make_unique<FindState>()), undo_(std::make_unique<UndoHistory>(*this)) {}
 
 Application::~Application() {
     // Workbooks die before the sinks they might notify; no events while tearing down.
@@ -265,8 +267,8 @@ void Application::remove_workbook(Workbook& wb) {
     auto it =
         std::find_if(workbooks_.begin(), workbooks_.end(), [&](auto& p) { return p.get() == &wb; });
     if (it == workbooks_.end()) return;
-    if (find_state_.last_found && &find_state_.last_found->workbook() == &wb)
-        find_state_.last_found.reset();
+    if (find_state_->last_found && &find_state_->last_found->workbook() == &wb)
+        find_state_->last_found.reset();
     forget(&wb, nullptr);
     std::unique_ptr<Workbook> dying = std::move(*it);
     workbooks_.erase(it);

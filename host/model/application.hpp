@@ -1,6 +1,6 @@
 // Application: the open workbooks, what is active, the application-wide switches (events,
-// screen updating, caption, move after Enter), Round, the event sinks and the entry points
-// through which the UI layer reports what the user does.
+// screen updating, caption, move after Enter), Round, the event sinks, the views' change
+// channel and the undo history, as add-ins and views see them.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +18,8 @@
 #include "host/model/worksheet.hpp"
 
 namespace host::model {
+
+struct FindState;
 
 enum class Direction { Down, Up, ToLeft, ToRight };
 
@@ -84,11 +86,6 @@ class Application {
     // The undo history of the user's actions (see undo.hpp).
     UndoHistory& undo_history() { return *undo_; }
 
-    // What the user does, reported by the UI layer. Each raises its event (when events are
-    // on) and returns the handlers' cancel.
-    bool before_double_click(const Range& target);
-    bool before_right_click(const Range& target);
-
     // The file module.
     void set_workbook_io(std::shared_ptr<WorkbookIO> io) { io_ = std::move(io); }
     WorkbookIO* workbook_io() const { return io_.get(); }
@@ -97,7 +94,14 @@ class Application {
     const std::optional<Shape>& clipboard_shape() const { return clipboard_shape_; }
     void set_clipboard_shape(std::optional<Shape> shape) { clipboard_shape_ = std::move(shape); }
 
-    // --- Model internals: raising events, the last Find's settings, workbook bookkeeping.
+  private:
+    // The model's bookkeeping: the model's own classes and the host's modules reach it through
+    // ApplicationInternals (host/model/internal/application_internals.hpp), hidden from
+    // add-ins and the workbench.
+    friend class ApplicationInternals;
+
+    bool before_double_click(const Range& target);
+    bool before_right_click(const Range& target);
     void raise_sheet_change(Worksheet& sheet, const Range& target);
     void raise_selection_change(Worksheet& sheet, const Range& target);
     void raise_sheet_activate(Worksheet& sheet);
@@ -108,32 +112,14 @@ class Application {
     void raise_workbook_open(Workbook& workbook);
     bool raise_workbook_before_save(Workbook& workbook, bool save_as_ui);
     bool raise_workbook_before_close(Workbook& workbook);
-
-    struct FindState {
-        Value what;
-        LookIn look_in = LookIn::Formulas;
-        LookAt look_at = LookAt::Part;
-        SearchOrder search_order = SearchOrder::ByRows;
-        bool match_case = false;
-        bool has_search = false;
-        std::optional<Range> last_found;
-    };
-    FindState& find_state() { return find_state_; }
-
-    // Reports a change to the observers, or holds it back while screen updating is off or
-    // notices are held. Holding merges cell notices of one sheet into one area.
     void notify(const ModelChange& change);
     void hold_notices() { ++holds_; }
     void release_notices();
-    // A sheet or workbook is going away: held notices about it are dropped, and so is the undo
-    // history, whose steps may name it.
     void forget(const Workbook* workbook, const Worksheet* sheet);
-
     void set_active_workbook(Workbook* workbook);
     void remove_workbook(Workbook& workbook);            // destroys it
     Workbook& create_workbook(const std::string& name);  // no events, not active
 
-  private:
     template <class F>
     void raise(F&& call);
     void deliver(const std::vector<ModelChange>& changes);
@@ -151,7 +137,7 @@ class Application {
     Direction move_after_return_direction_ = Direction::Down;
     std::shared_ptr<WorkbookIO> io_;
     std::optional<Shape> clipboard_shape_;
-    FindState find_state_;
+    std::unique_ptr<FindState> find_state_;
     int book_counter_ = 0;
     std::vector<ModelObserver*> observers_;
     std::vector<ModelChange> held_;

@@ -16,6 +16,7 @@
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/detail/wildcard.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/range.hpp"
 
 namespace host::model {
@@ -229,8 +230,7 @@ class IndexedSearch {
     std::vector<Lookup> rows_;  // per column of the area, looked up once per search
 };
 
-std::optional<Range> indexed_search(Worksheet& ws, const Area& area, Key after,
-                                    const Application::FindState& st,
+std::optional<Range> indexed_search(Worksheet& ws, const Area& area, Key after, const FindState& st,
                                     const detail::FindPattern& pattern, SearchDirection direction) {
     IndexedSearch s(ws, area, st.search_order, st.look_in == LookIn::Formulas, st.match_case,
                     pattern.literal_text());
@@ -258,7 +258,7 @@ Area search_area(const Range& r) {
 }
 
 std::optional<Range> search(Worksheet& ws, const Area& area, int after_row, int after_col,
-                            const Application::FindState& st, SearchDirection direction) {
+                            const FindState& st, SearchDirection direction) {
     detail::FindPattern pattern(detail::constant_text(st.what), st.look_at == LookAt::Whole,
                                 st.match_case);
     if (pattern.exact_text() && detail::find_index_enabled()) {
@@ -299,7 +299,7 @@ std::optional<Range> search(Worksheet& ws, const Area& area, int after_row, int 
 std::optional<Range> run(const Range& range, const std::optional<Range>& after,
                          SearchDirection direction, bool continuing) {
     Application& app = range.application();
-    auto& st = app.find_state();
+    auto& st = internals(app).find_state();
     Area area = search_area(range);
     int row = area.top, col = area.left;
     if (after) {
@@ -322,7 +322,7 @@ std::optional<Range> run(const Range& range, const std::optional<Range>& after,
 
 std::optional<Range> Range::find(const Value& what, const std::optional<Range>& after,
                                  const FindOptions& options) const {
-    auto& st = application().find_state();
+    auto& st = internals(application()).find_state();
     st.what = what;
     st.look_in = options.look_in.value_or(st.look_in);
     st.look_at = options.look_at.value_or(st.look_at);
@@ -333,12 +333,12 @@ std::optional<Range> Range::find(const Value& what, const std::optional<Range>& 
 }
 
 std::optional<Range> Range::find_next(const std::optional<Range>& after) const {
-    if (!application().find_state().has_search) return std::nullopt;
+    if (!internals(application()).find_state().has_search) return std::nullopt;
     return run(*this, after, SearchDirection::Next, true);
 }
 
 std::optional<Range> Range::find_previous(const std::optional<Range>& before) const {
-    if (!application().find_state().has_search) return std::nullopt;
+    if (!internals(application()).find_state().has_search) return std::nullopt;
     return run(*this, before, SearchDirection::Previous, true);
 }
 

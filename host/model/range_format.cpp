@@ -9,6 +9,7 @@
 #include "host/model/cell_ops.hpp"
 #include "host/model/detail/style_ops.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/range.hpp"
 
 namespace host::model {
@@ -365,8 +366,9 @@ void Range::select() const {
     sheet_->active_column_ = area_.left;
     sheet_->selected_shape_.clear();
     if (!changed) return;
-    application().notify({ModelChange::Kind::Selection, sheet_, &sheet_->workbook(), area_});
-    application().raise_selection_change(*sheet_, *this);
+    ApplicationInternals app = internals(application());
+    app.notify({ModelChange::Kind::Selection, sheet_, &sheet_->workbook(), area_});
+    app.raise_selection_change(*sheet_, *this);
 }
 
 void Range::activate() const {
@@ -375,8 +377,9 @@ void Range::activate() const {
     if (sheet_->selected_shape_.empty() && sheet_->selection_.contains(area_.top, area_.left)) {
         sheet_->active_row_ = area_.top;
         sheet_->active_column_ = area_.left;
-        application().notify(
-            {ModelChange::Kind::Selection, sheet_, &sheet_->workbook(), sheet_->selection_});
+        const ModelChange change{ModelChange::Kind::Selection, sheet_, &sheet_->workbook(),
+                                 sheet_->selection_};
+        internals(application()).notify(change);
         return;
     }
     Range(*sheet_, {area_.top, area_.left, area_.top, area_.left}).select();

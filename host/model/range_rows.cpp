@@ -8,6 +8,7 @@
 #include "host/model/changes.hpp"
 #include "host/model/detail/journal.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/range.hpp"
 #include "host/model/sheet_data.hpp"
 
@@ -177,7 +178,7 @@ void delete_storage_rows(Worksheet& sheet, const RowShift& s) {
     data.rows.erase(s.at, -s.count);
     shift_merges_and_formats(data, s);
 
-    auto& found = sheet.application().find_state().last_found;
+    auto& found = internals(sheet.application()).find_state().last_found;
     if (found && &found->worksheet() == &sheet && found->row() > kMaxRow + s.count) found.reset();
 }
 
@@ -204,9 +205,9 @@ void move_rows(Worksheet& sheet, int at, int count) {
     if (journal) journal->moved_rows(sheet, at, count);
     sheet.workbook().mark_changed();
     const int n = std::abs(count);
-    sheet.application().notify(
-        {count > 0 ? ModelChange::Kind::RowsInserted : ModelChange::Kind::RowsDeleted, &sheet,
-         &sheet.workbook(), Area{at, 1, at + n - 1, kMaxColumn}});
+    const auto kind = count > 0 ? ModelChange::Kind::RowsInserted : ModelChange::Kind::RowsDeleted;
+    internals(sheet.application())
+        .notify({kind, &sheet, &sheet.workbook(), Area{at, 1, at + n - 1, kMaxColumn}});
 }
 
 }  // namespace detail

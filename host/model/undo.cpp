@@ -5,6 +5,7 @@
 
 #include "host/model/application.hpp"
 #include "host/model/detail/journal.hpp"
+#include "host/model/internal/application_internals.hpp"
 
 namespace host::model {
 
@@ -126,13 +127,13 @@ bool UndoHistory::replay(bool undoing) {
     // hears of it but the views, in one batch.
     steps_->current = std::move(inverse);
     ++depth_;
-    app_.hold_notices();
+    internals(app_).hold_notices();
     try {
         step.journal->replay_into(*steps_->current);
     } catch (...) {
         --depth_;
         steps_->current.reset();
-        app_.release_notices();
+        internals(app_).release_notices();
         clear();
         throw;
     }
@@ -140,7 +141,7 @@ bool UndoHistory::replay(bool undoing) {
     inverse = std::move(steps_->current);
     const Place& place = undoing ? step.before : step.after;
     if (place.sheet) place.sheet->restore_selection(place.selection, place.row, place.column);
-    app_.release_notices();
+    internals(app_).release_notices();
     to.push_back(Step{std::move(step.label), std::move(inverse), step.before, step.after});
     return true;
 }

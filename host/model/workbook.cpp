@@ -7,6 +7,7 @@
 #include "host/model/application.hpp"
 #include "host/model/detail/journal.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/compare.hpp"
 
@@ -83,10 +84,10 @@ Worksheet& Workbook::add_sheet(const std::string& name, const Worksheet* after) 
     detail::note_sheet_added(added, old);
     active_sheet_ = &added;
     mark_changed();
-    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+    internals(*app_).notify({ModelChange::Kind::Sheets, nullptr, this, {}});
     if (is_active()) {
-        if (old) app_->raise_sheet_deactivate(*old);
-        app_->raise_sheet_activate(added);
+        if (old) internals(*app_).raise_sheet_deactivate(*old);
+        internals(*app_).raise_sheet_activate(added);
     }
     return added;
 }
@@ -99,26 +100,26 @@ void Workbook::delete_sheet(Worksheet& sheet) {
         std::count_if(sheets_.begin(), sheets_.end(), [](auto& p) { return p->visible(); }));
     if (sheet.visible() && visible <= 1)
         raise_1004("A workbook must contain at least one visible worksheet");
-    auto& found = app_->find_state().last_found;
+    auto& found = internals(*app_).find_state().last_found;
     if (found && &found->worksheet() == &sheet) found.reset();
-    app_->forget(this, &sheet);
+    internals(*app_).forget(this, &sheet);
     std::unique_ptr<Worksheet> dying = std::move(*it);
     auto next = sheets_.erase(it);
     if (active_sheet_ == &sheet) {
         if (next == sheets_.end()) --next;
         while (!(*next)->visible() && next != sheets_.begin()) --next;
         active_sheet_ = next->get();
-        if (is_active()) app_->raise_sheet_activate(*active_sheet_);
+        if (is_active()) internals(*app_).raise_sheet_activate(*active_sheet_);
     }
     mark_changed();
-    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+    internals(*app_).notify({ModelChange::Kind::Sheets, nullptr, this, {}});
 }
 
 std::unique_ptr<Worksheet> Workbook::take_sheet(Worksheet& sheet, Worksheet* active) {
     auto it =
         std::find_if(sheets_.begin(), sheets_.end(), [&](auto& p) { return p.get() == &sheet; });
     if (it == sheets_.end()) return nullptr;
-    auto& found = app_->find_state().last_found;
+    auto& found = internals(*app_).find_state().last_found;
     if (found && &found->worksheet() == &sheet) found.reset();
     std::unique_ptr<Worksheet> taken = std::move(*it);
     auto next = sheets_.erase(it);
@@ -132,7 +133,7 @@ std::unique_ptr<Worksheet> Workbook::take_sheet(Worksheet& sheet, Worksheet* act
         active_sheet_ = sheets_.empty() ? nullptr : next->get();
     }
     mark_changed();
-    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+    internals(*app_).notify({ModelChange::Kind::Sheets, nullptr, this, {}});
     return taken;
 }
 
@@ -142,20 +143,20 @@ void Workbook::put_sheet(std::unique_ptr<Worksheet> sheet, int index) {
         **sheets_.insert(sheets_.begin() + static_cast<std::ptrdiff_t>(at), std::move(sheet));
     active_sheet_ = &put;
     mark_changed();
-    app_->notify({ModelChange::Kind::Sheets, nullptr, this, {}});
+    internals(*app_).notify({ModelChange::Kind::Sheets, nullptr, this, {}});
 }
 
-void Workbook::activate() { app_->set_active_workbook(this); }
+void Workbook::activate() { internals(*app_).set_active_workbook(this); }
 
 bool Workbook::is_active() const { return app_->active_workbook() == this; }
 
 void Workbook::set_is_addin(bool addin) {
     is_addin_ = addin;
-    if (addin && is_active()) app_->set_active_workbook(nullptr);
+    if (addin && is_active()) internals(*app_).set_active_workbook(nullptr);
 }
 
 bool Workbook::write_to(const std::filesystem::path& file, bool save_as_ui) {
-    if (app_->raise_workbook_before_save(*this, save_as_ui)) return false;
+    if (internals(*app_).raise_workbook_before_save(*this, save_as_ui)) return false;
     WorkbookIO* io = app_->workbook_io();
     if (!io) raise_1004("No file module is registered to save '" + file.string() + "'");
     io->write(*this, file);
@@ -176,9 +177,9 @@ bool Workbook::save_as(const std::filesystem::path& file) {
 }
 
 bool Workbook::close(bool save_changes) {
-    if (app_->raise_workbook_before_close(*this)) return false;
+    if (internals(*app_).raise_workbook_before_close(*this)) return false;
     if (save_changes && !saved_ && !save()) return false;
-    app_->remove_workbook(*this);  // destroys *this
+    internals(*app_).remove_workbook(*this);  // destroys *this
     return true;
 }
 

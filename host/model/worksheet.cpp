@@ -6,6 +6,7 @@
 #include "host/model/application.hpp"
 #include "host/model/detail/journal.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/sheet_data.hpp"
 #include "host/model/workbook.hpp"
 #include "host/text/compare.hpp"
@@ -52,7 +53,7 @@ void Worksheet::set_name(const std::string& name) {
             raise_1004("Cannot rename a sheet to the same name as another sheet: '" + name + "'");
     detail::note_sheet(*this);
     name_ = name;
-    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
+    internals(application()).notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
 int Worksheet::index() const {
@@ -69,7 +70,7 @@ void Worksheet::set_visible(bool visible) {
     }
     detail::note_sheet(*this);
     visible_ = visible;
-    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
+    internals(application()).notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
 PageSetup& Worksheet::page_setup() {
@@ -82,7 +83,7 @@ void Worksheet::restore_properties(std::string name, bool visible, PageSetup pag
     visible_ = visible;
     page_setup_ = std::move(page_setup);
     workbook_->mark_changed();
-    application().notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
+    internals(application()).notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
 Range Worksheet::cells(int row, int column) { return Range(*this, {row, column, row, column}); }
@@ -205,9 +206,9 @@ void Worksheet::activate() {
     Worksheet* old = workbook_->active_sheet();
     if (old == this) return;
     workbook_->set_active_sheet(this);
-    application().notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
-    if (old) application().raise_sheet_deactivate(*old);
-    application().raise_sheet_activate(*this);
+    internals(application()).notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
+    if (old) internals(application()).raise_sheet_deactivate(*old);
+    internals(application()).raise_sheet_activate(*this);
 }
 
 bool Worksheet::is_active() const { return application().active_sheet() == this; }
@@ -221,9 +222,9 @@ void Worksheet::restore_selection(const Area& selection, int active_row, int act
     selected_shape_.clear();
     if (workbook_->is_active() && workbook_->active_sheet() != this && visible_) {
         workbook_->set_active_sheet(this);
-        application().notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
+        internals(application()).notify({ModelChange::Kind::SheetActivated, this, workbook_, {}});
     }
-    application().notify({ModelChange::Kind::Selection, this, workbook_, selection});
+    internals(application()).notify({ModelChange::Kind::Selection, this, workbook_, selection});
 }
 Range Worksheet::active_cell() { return cells(active_row_, active_column_); }
 Shape* Worksheet::selected_shape() {

@@ -2,6 +2,7 @@
 #include "host/ui/session.hpp"
 
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/ui/shape_picture.hpp"
@@ -93,7 +94,7 @@ bool Session::double_click(const model::Range& cell) {
     const model::Range target = cell.cells(1, 1);
     model::UndoStep step(application_.undo_history(), kDoubleClick);
     make_active_cell(target);  // the first click of the two selects the cell
-    if (application_.before_double_click(target)) return false;
+    if (internals(application_).before_double_click(target)) return false;
     open_editor(target);
     return true;
 }
@@ -166,7 +167,7 @@ void Session::write_edit(const model::Range& cell, const EditResult& edit) {
             cell.characters(run.span.start + 1, run.span.length).set_phonetic_characters(run.text);
         }
     }
-    if (events_were_on) application_.raise_sheet_change(cell.worksheet(), cell);
+    if (events_were_on) internals(application_).raise_sheet_change(cell.worksheet(), cell);
 }
 
 void Session::move_after_return(const model::Range& cell, std::optional<model::Direction> move) {
@@ -215,7 +216,7 @@ std::optional<std::string> Session::right_click(const model::Range& target, bool
     } else if (!selection.contains(target.row(), target.column())) {
         target.cells(1, 1).select();
     }
-    if (application_.before_right_click(sheet.selection())) return std::nullopt;
+    if (internals(application_).before_right_click(sheet.selection())) return std::nullopt;
     std::string bar = on_row_header ? "Row" : "cell";
     backend().show_context_menu(bar);
     return bar;

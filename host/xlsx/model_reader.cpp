@@ -11,6 +11,7 @@
 #include "host/model/application.hpp"
 #include "host/model/cell_ops.hpp"
 #include "host/model/error.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/sheet_data.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/utf.hpp"
@@ -411,7 +412,7 @@ void restore_selections(const Document& doc, model::Workbook& book) {
     model::Workbook* previous = app.active_workbook();
     app.set_enable_events(false);
     try {
-        app.set_active_workbook(&book);
+        internals(app).set_active_workbook(&book);
         for (size_t i = 0; i < doc.sheets.size(); ++i) {
             model::Worksheet& ws = book.sheet(static_cast<int>(i) + 1);
             const SheetView& v = doc.sheets[i].view;
@@ -424,9 +425,9 @@ void restore_selections(const Document& doc, model::Workbook& book) {
                               static_cast<int>(v.active_row), static_cast<int>(v.active_col)})
                 .activate();
         }
-        app.set_active_workbook(previous);
+        internals(app).set_active_workbook(previous);
     } catch (...) {
-        app.set_active_workbook(previous);
+        internals(app).set_active_workbook(previous);
         app.set_enable_events(events);
         throw;
     }

@@ -1,5 +1,6 @@
 // One edit, end to end: a formula typed into column f becomes the quantity in column e, the
 // row is dressed, a spare row goes below the table, and a failure turns the formula red.
+#include "host/model/internal/application_internals.hpp"
 #include "tests/addin/engine_fixture.hpp"
 
 namespace calcbridge::testing {
@@ -149,7 +150,7 @@ TEST_F(RowRecomputation, EveryRowOfAMultiRowChangeIsComputed) {
     Put("f7", "1.5*2");
     Put("c8", "管道");  // a column the paste leaves alone
     Put("f8", "4");
-    app.raise_sheet_change(*sheet, At("f5:f8"));
+    internals(app).raise_sheet_change(*sheet, At("f5:f8"));
     EXPECT_DOUBLE_EQ(NumberAt("e5"), 2);
     EXPECT_DOUBLE_EQ(NumberAt("e6"), 6);
     EXPECT_EQ(At("f6").phonetics(), (std::vector<host::model::PhoneticRun>{{1, 3, "2"}}));
@@ -160,7 +161,7 @@ TEST_F(RowRecomputation, EveryRowOfAMultiRowChangeIsComputed) {
     // A block starting above the table and spanning several columns: rows 1-3 are left alone.
     Put("f9", "5");
     Put("o9", "v9");
-    app.raise_sheet_change(*sheet, At("c2:o9"));
+    internals(app).raise_sheet_change(*sheet, At("c2:o9"));
     EXPECT_DOUBLE_EQ(NumberAt("e9"), 5);
     EXPECT_EQ(TextAt("o9"), "<v9>");
     EXPECT_TRUE(ValueAt("e3").is_empty());

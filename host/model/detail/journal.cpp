@@ -7,6 +7,7 @@
 #include "host/model/application.hpp"
 #include "host/model/cell_ops.hpp"
 #include "host/model/changes.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/undo.hpp"
 #include "host/model/workbook.hpp"
 
@@ -179,7 +180,7 @@ void restore(RowMove& move, Journal&) {
 
 void changed(Worksheet& sheet, ModelChange::Kind kind, const Area& area) {
     sheet.workbook().mark_changed();
-    sheet.application().notify({kind, &sheet, &sheet.workbook(), area});
+    internals(sheet.application()).notify({kind, &sheet, &sheet.workbook(), area});
 }
 
 Journal* journal_of(Worksheet& sheet) { return sheet.application().undo_history().journal(); }

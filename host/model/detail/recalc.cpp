@@ -8,6 +8,7 @@
 #include "host/model/application.hpp"
 #include "host/model/cell_ops.hpp"
 #include "host/model/detail/journal.hpp"
+#include "host/model/internal/application_internals.hpp"
 #include "host/model/workbook.hpp"
 #include "host/model/worksheet.hpp"
 #include "host/text/compare.hpp"
@@ -153,10 +154,9 @@ class Recalc : public formula::EvalContext {
         // Nothing creates or removes cells while computing, so the cell is still there.
         note_value(*site.sheet, site.row, site.column);
         site.sheet->data().find(site.row, site.column)->value = std::move(result);
-        wb_.application().notify({ModelChange::Kind::Cells,
-                                  site.sheet,
-                                  &site.sheet->workbook(),
-                                  {site.row, site.column, site.row, site.column}});
+        const Area at{site.row, site.column, site.row, site.column};
+        internals(wb_.application())
+            .notify({ModelChange::Kind::Cells, site.sheet, &site.sheet->workbook(), at});
         site.sheet->data().column(site.column).touched(site.row);  // Find's index sees the result
         nodes_[i].state = Node::Done;
     }
@@ -176,21 +176,21 @@ void recalculate(Workbook& workbook, Worksheet* changed_sheet, const Area* chang
     for (const FormulaSite& site : sites) recalc.mark_site(site);
     if (changed_sheet && changed) recalc.mark_dependents(changed_sheet, *changed);
     // The views hear of the results as one area per sheet.
-    workbook.application().hold_notices();
+    internals(workbook.application()).hold_notices();
     try {
         recalc.run();
     } catch (...) {
-        workbook.application().release_notices();
+        internals(workbook.application()).release_notices();
         throw;
     }
-    workbook.application().release_notices();
+    internals(workbook.application()).release_notices();
 }
 
 void finish_write(Worksheet& sheet, const Area& area, const std::vector<FormulaSite>& sites) {
     Workbook& wb = sheet.workbook();
     recalculate(wb, &sheet, &area, sites);
     changed(sheet, ModelChange::Kind::Cells, area);
-    wb.application().raise_sheet_change(sheet, Range(sheet, area));
+    internals(wb.application()).raise_sheet_change(sheet, Range(sheet, area));
 }
 
 void clear_cell_content(Cell& cell) {

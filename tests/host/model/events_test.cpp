@@ -3,6 +3,7 @@
 #include <map>
 
 #include "fixture.hpp"
+#include "host/model/internal/application_internals.hpp"
 
 namespace host::model::testing {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(SheetTest, EventsOffMeansNoEventsAtAll) {
     at("A5").set_value(4);
     at("A6").set_formula("=1");
     at("A7").characters(1, 0).set_text("x");
-    EXPECT_FALSE(app.before_double_click(at("A5")));
+    EXPECT_FALSE(internals(app).before_double_click(at("A5")));
     EXPECT_TRUE(sink.log.empty());
     EXPECT_TRUE(at("B5").value().is_empty());
     app.set_enable_events(true);
@@ -100,11 +101,11 @@ TEST_F(SheetTest, EverySinkIsCalledAndCancelComesBack) {
     app.add_event_sink(&first);
     app.add_event_sink(&second);
     second.cancel_double_click = true;
-    EXPECT_TRUE(app.before_double_click(at("F9")));
+    EXPECT_TRUE(internals(app).before_double_click(at("F9")));
     EXPECT_EQ(first.log, Log{"dblclick F9"});
     EXPECT_EQ(second.log, Log{"dblclick F9"});
     app.remove_event_sink(&second);
-    EXPECT_FALSE(app.before_double_click(at("F9")));
+    EXPECT_FALSE(internals(app).before_double_click(at("F9")));
     app.remove_event_sink(&first);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixture.hpp"
+#include "host/model/internal/application_internals.hpp"
 
 namespace host::model::testing {
 namespace {
@@ -108,10 +109,10 @@ class FindIndexDifferential : public SheetTest {
     // both start from the same find state, and the index's answer leaves the state behind.
     template <class F>
     std::string compare(const std::string& what, F&& search) {
-        Application::FindState before = app.find_state();
+        FindState before = internals(app).find_state();
         detail::set_find_index_enabled(false);
         std::string walked = where(search());
-        app.find_state() = before;
+        internals(app).find_state() = before;
         detail::set_find_index_enabled(true);
         std::string indexed = where(search());
         EXPECT_EQ(indexed, walked) << what;
