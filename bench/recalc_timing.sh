@@ -1,7 +1,43 @@
 # Shared by the recalculation comparisons (recalc_vs_peers.sh, recalc_vs_libreoffice.sh), which
-# source it after setting `work` (a scratch folder) and defining `die`: a LibreOffice profile
-# that recalculates on load, the timed runs alternating between the contenders, and medians.
-# shellcheck shell=bash disable=SC2154
+# source it and call recalc_bench_setup first: their arguments and tool checks, the scratch
+# folder, a LibreOffice profile that recalculates on load, the timed runs alternating between
+# the contenders, and medians.
+# The globals it sets are for the scripts that source it.
+# shellcheck shell=bash disable=SC2034
+
+die() {
+    echo "$bench_name: $*" >&2
+    exit 2
+}
+
+# recalc_bench_setup NAME BUILD_DIR_ARG TOOL:PACKAGE...
+#   NAME prefixes the messages; BUILD_DIR_ARG is the script's first argument (BUILD_DIR in the
+#   environment otherwise); each TOOL must be on the PATH (PACKAGE says where it comes from),
+#   besides quvero, the workbook generator and GNU time, which every comparison needs. Sets
+#   build_dir, runs (RUNS, default 5), rows (ROWS, default 60000), quvero, generator, work (a
+#   scratch folder removed on exit) and profile (a LibreOffice profile that recalculates).
+recalc_bench_setup() {
+    bench_name="$1"
+    build_dir="${2:-${BUILD_DIR:-}}"
+    shift 2
+    runs="${RUNS:-5}"
+    rows="${ROWS:-60000}"
+    [[ -n "$build_dir" ]] || die "give the build folder as argument or BUILD_DIR"
+    quvero="$build_dir/cli/quvero"
+    generator="$build_dir/bench/make_installation_workbook"
+    [[ -x "$quvero" ]] || die "$quvero is missing (build the quvero target)"
+    [[ -x "$generator" ]] || die "$generator is missing (build the make_installation_workbook target)"
+    [[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
+    local tool
+    for tool in "$@"; do
+        command -v "${tool%%:*}" > /dev/null || die "${tool%%:*} is missing (apt-get install ${tool#*:})"
+    done
+    [[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
+    work="$(mktemp -d)"
+    trap 'rm -rf "$work"' EXIT
+    profile="$work/lo-profile"
+    write_recalculating_profile "$profile"
+}
 
 # A throw-away LibreOffice profile in folder $1 that recalculates every formula of an .xlsx file
 # on load (by default LibreOffice keeps the cached results).

@@ -11,33 +11,11 @@
 # Needs soffice (libreoffice-calc-nogui) and GNU time (/usr/bin/time, package "time").
 set -euo pipefail
 
-build_dir="${1:-${BUILD_DIR:-}}"
-runs="${RUNS:-5}"
-rows="${ROWS:-60000}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-
-die() {
-    echo "recalc_vs_libreoffice: $*" >&2
-    exit 2
-}
-
-[[ -n "$build_dir" ]] || die "give the build folder as argument or BUILD_DIR"
-quvero="$build_dir/cli/quvero"
-generator="$build_dir/bench/make_installation_workbook"
-[[ -x "$quvero" ]] || die "$quvero is missing (build the quvero target)"
-[[ -x "$generator" ]] || die "$generator is missing (build the make_installation_workbook target)"
-[[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
-command -v soffice > /dev/null || die "soffice is missing (apt-get install libreoffice-calc-nogui)"
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-book="$work/installation.xlsx"
-
 # shellcheck source=bench/recalc_timing.sh
 source "$here/recalc_timing.sh"
-profile="$work/lo-profile"
-write_recalculating_profile "$profile"
+recalc_bench_setup recalc_vs_libreoffice "${1:-}" soffice:libreoffice-calc-nogui
+book="$work/installation.xlsx"
 
 echo "making the ${rows}-row installation workbook ..."
 "$generator" "$rows" "$book"

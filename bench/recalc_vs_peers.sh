@@ -14,36 +14,13 @@
 # Needs ssconvert (Debian: gnumeric), soffice (libreoffice-calc-nogui), python3 and GNU time.
 set -euo pipefail
 
-build_dir="${1:-${BUILD_DIR:-}}"
-runs="${RUNS:-5}"
-rows="${ROWS:-60000}"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-
-die() {
-    echo "recalc_vs_peers: $*" >&2
-    exit 2
-}
-
-[[ -n "$build_dir" ]] || die "give the build folder as argument or BUILD_DIR"
-quvero="$build_dir/cli/quvero"
-generator="$build_dir/bench/make_installation_workbook"
-[[ -x "$quvero" ]] || die "$quvero is missing (build the quvero target)"
-[[ -x "$generator" ]] || die "$generator is missing (build the make_installation_workbook target)"
-[[ -x /usr/bin/time ]] || die "/usr/bin/time is missing (apt-get install time)"
-command -v ssconvert > /dev/null || die "ssconvert is missing (apt-get install gnumeric)"
-command -v soffice > /dev/null || die "soffice is missing (apt-get install libreoffice-calc-nogui)"
-command -v python3 > /dev/null || die "python3 is missing"
-[[ "$runs" =~ ^[1-9][0-9]*$ ]] || die "RUNS must be a positive number"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-ours="$work/installation.xlsx"
-native="$work/native.xlsx"
-
 # shellcheck source=bench/recalc_timing.sh
 source "$here/recalc_timing.sh"
-profile="$work/lo-profile"
-write_recalculating_profile "$profile"
+recalc_bench_setup recalc_vs_peers "${1:-}" \
+    ssconvert:gnumeric soffice:libreoffice-calc-nogui python3:python3
+ours="$work/installation.xlsx"
+native="$work/native.xlsx"
 
 echo "making the ${rows}-row workbooks (ours, and one with native formulas) ..."
 "$generator" "$rows" "$ours"

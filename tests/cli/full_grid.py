@@ -9,9 +9,9 @@
 A supplier's price list pasted beside the quantities reaches the last row and column of the
 format; `quvero recalc` must open, compute and save such a workbook with nothing lost.
 """
-import sys
-
 import openpyxl
+
+import workbook_script
 
 EDGE = {"XFD1": "最右列", "A1048576": 12.5}
 
@@ -26,7 +26,7 @@ def make(source, target):
     wb.save(target)
 
 
-def check(path):
+def check(path, _flags=()):
     missing = []
     wb = openpyxl.load_workbook(path)
     values = openpyxl.load_workbook(path, data_only=True)
@@ -46,13 +46,8 @@ def check(path):
     quantity = values.worksheets[0]
     if quantity["E7"].value is None:
         missing.append("computed quantity in E7 of " + quantity.title)
-    for m in missing:
-        print("missing: " + m)
-    return 1 if missing else 0
+    return workbook_script.report(missing)
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "make":
-        make(sys.argv[2], sys.argv[3])
-        sys.exit(0)
-    sys.exit(check(sys.argv[2]))
+    workbook_script.main(make, check)

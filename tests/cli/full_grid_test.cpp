@@ -10,9 +10,7 @@ namespace {
 
 class FullGrid : public WorkbookFiles {
   protected:
-    std::string Script() const {
-        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) + "/tests/cli/full_grid.py'";
-    }
+    std::string Script() const { return PythonScript("full_grid.py"); }
 };
 
 TEST_F(FullGrid, EdgeCellsSurviveRecalcAsOpenpyxlAndLibreOfficeReadThem) {
@@ -35,10 +33,7 @@ TEST_F(FullGrid, EdgeCellsSurviveRecalcAsOpenpyxlAndLibreOfficeReadThem) {
     EXPECT_EQ(after, 0) << after_out;
 
     if (!Have("command -v soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-    auto [converted, convert_out] =
-        Shell("soffice -env:UserInstallation=file://" + Path("profile").string() +
-              " --headless --norestore --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir lo "
-              "book.xlsx");
+    auto [converted, convert_out] = ConvertWithLibreOffice("book.xlsx", "lo");
     ASSERT_EQ(converted, 0) << convert_out;
     auto [lo, lo_out] = Shell(Script() + " check lo/book.xlsx");
     EXPECT_EQ(lo, 0) << lo_out;

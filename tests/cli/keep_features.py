@@ -11,14 +11,14 @@ workbook a defined name; a second sheet the formulas the engine cannot take, wit
 other applications cached for them. `--libreoffice` checks a file LibreOffice saved: it keeps
 every feature but writes some formulas in its own way.
 """
-import sys
-
 import openpyxl
 from openpyxl.comments import Comment
 from openpyxl.formatting.rule import CellIsRule, ColorScaleRule, FormulaRule
 from openpyxl.styles import PatternFill
 from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.worksheet.datavalidation import DataValidation
+
+import workbook_script
 
 LONG = "+".join(["1"] * 4200)  # 8,399 characters
 DEEP = "(" * 101 + "1" + ")" * 101
@@ -122,13 +122,8 @@ def check(path, libreoffice):
             missing.append("formula in %s as written (got %r)" % (cell, got[:60]))
         if not libreoffice and values[cell].value != cached:
             missing.append("cached result of %s (got %r)" % (cell, values[cell].value))
-    for m in missing:
-        print("missing: " + m)
-    return 1 if missing else 0
+    return workbook_script.report(missing)
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "make":
-        make(sys.argv[2], sys.argv[3])
-        sys.exit(0)
-    sys.exit(check(sys.argv[2], "--libreoffice" in sys.argv))
+    workbook_script.main(make, lambda path, flags: check(path, "--libreoffice" in flags))

@@ -10,10 +10,7 @@ namespace {
 
 class KeepFeatures : public WorkbookFiles {
   protected:
-    std::string Script() const {
-        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) +
-               "/tests/cli/keep_features.py'";
-    }
+    std::string Script() const { return PythonScript("keep_features.py"); }
 };
 
 TEST_F(KeepFeatures, SurviveRecalcInPlaceAsOpenpyxlAndLibreOfficeReadThem) {
@@ -34,10 +31,7 @@ TEST_F(KeepFeatures, SurviveRecalcInPlaceAsOpenpyxlAndLibreOfficeReadThem) {
     EXPECT_EQ(after, 0) << after_out;
 
     if (!Have("command -v soffice")) GTEST_SKIP() << "LibreOffice is not installed";
-    auto [converted, convert_out] =
-        Shell("soffice -env:UserInstallation=file://" + Path("profile").string() +
-              " --headless --norestore --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir lo "
-              "book.xlsx");
+    auto [converted, convert_out] = ConvertWithLibreOffice("book.xlsx", "lo");
     ASSERT_EQ(converted, 0) << convert_out;
     auto [lo, lo_out] = Shell(Script() + " check lo/book.xlsx --libreoffice");
     EXPECT_EQ(lo, 0) << lo_out;

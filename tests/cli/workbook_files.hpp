@@ -64,6 +64,21 @@ class WorkbookFiles : public ::testing::Test {
     // Whether a shell check (a program being installed, a module importing) succeeds.
     bool Have(const std::string& check) const { return Shell(check + " >/dev/null").first == 0; }
 
+    // The command that runs one of the Python scripts beside these tests (tests/cli/NAME).
+    static std::string PythonScript(const std::string& name) {
+        return "/usr/bin/python3 '" + std::string(QUVERO_SOURCE_DIR) + "/tests/cli/" + name + "'";
+    }
+
+    // LibreOffice headless, with a profile of the test's own, opens `file` of the test's
+    // folder and saves it as .xlsx into folder `out_dir`; its exit code and what it printed.
+    std::pair<int, std::string> ConvertWithLibreOffice(const std::string& file,
+                                                       const std::string& out_dir) const {
+        const std::string profile = "-env:UserInstallation=file://" + Path("profile").string();
+        return Shell("soffice " + profile + " --headless --norestore" +
+                     " --convert-to 'xlsx:Calc MS Excel 2007 XML' --outdir '" + out_dir + "' '" +
+                     file + "'");
+    }
+
     // A book whose sheets are named and code-named as given and filled by `fill`; the first
     // sheet is active when saved.
     struct SheetSpec {
