@@ -75,7 +75,7 @@ host::ui::FormSpec PaintingFormSpec() {
     spec.caption = "《Quvero》绝热、刷油工程量计算";
     spec.help_topic = kPaintingCalculatorHelpTopic;
     spec.width = 304;
-    spec.height = 204;
+    spec.height = 226.5;
     spec.controls.push_back(
         detail::Control(ControlKind::MultiPage, "MultiPage1").at(6, 6, 292, 120));
     for (int page = 0; page < 3; ++page) AddPage(spec, page);

@@ -25,7 +25,7 @@ host::ui::FormSpec DeleteFormSpec() {
     spec.caption = "钢筋抽样工具";
     spec.help_topic = kSketchDeleteHelpTopic;
     spec.width = 250;
-    spec.height = 82;
+    spec.height = 104.5;
     spec.controls.push_back(
         detail::LabelSpec("Label1", "请选择要删除草图的名称").at(6, 6, 238, 12));
     host::ui::ControlSpec list = detail::Control(host::ui::ControlKind::ComboBox, "ComboBox1");

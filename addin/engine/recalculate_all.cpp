@@ -24,7 +24,7 @@ host::ui::FormSpec ProgressFormSpec() {
     spec.name = std::string(kProgressFormName);
     spec.caption = std::string(kProgressCaption);
     spec.width = 300;
-    spec.height = 54;
+    spec.height = 76.5;
     host::ui::ControlSpec bar;
     bar.name = std::string(kProgressBar);
     bar.kind = host::ui::ControlKind::ProgressBar;

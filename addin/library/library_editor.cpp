@@ -48,7 +48,7 @@ host::ui::FormSpec EditorFormSpec() {
     form.caption = "《Quvero》项目名称、标注内容编辑";
     form.help_topic = userform15::kHelpTopic;
     form.width = 360;
-    form.height = 270;
+    form.height = 292.5;
     ControlSpec list = Control("ListBox1", ControlKind::ListBox);
     list.column_count = 2;
     list.column_widths = "145;1";

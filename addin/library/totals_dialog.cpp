@@ -60,7 +60,7 @@ host::ui::FormSpec TotalsFormSpec() {
     form.caption = "《Quvero》项目自动汇总";
     form.help_topic = UserForm11::kHelpTopic;
     form.width = 330;
-    form.height = 192;
+    form.height = 214.5;
     ControlSpec total_word = Box("TextBox1", ControlKind::ComboBox, "小计", true);
     total_word.max_length = 2;
     total_word.list_rows = 5;

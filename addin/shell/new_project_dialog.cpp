@@ -35,7 +35,7 @@ host::ui::FormSpec UserForm12Spec() {
     host::ui::FormSpec spec{.name = std::string(kNewProjectForm),
                             .caption = "《Quvero》新建工程",
                             .width = 330,
-                            .height = 228,
+                            .height = 250.5,
                             .help_topic = kNewProjectHelpTopic};
     const auto add = [&](ControlSpec c, double left, double top, double width, double height) {
         spec.controls.push_back(std::move(c.at(left, top, width, height)));

@@ -35,7 +35,7 @@ host::ui::Form& PaletteForm(Connect& addin) {
     spec.caption = "《Quvero》建筑特殊符号";
     spec.help_topic = kSymbolsHelpTopic;
     spec.width = 300;
-    spec.height = 250;
+    spec.height = 272.5;
     host::ui::ControlSpec text;
     text.name = "Text1";
     text.kind = host::ui::ControlKind::TextBox;

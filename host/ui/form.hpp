@@ -5,6 +5,7 @@
 // next use starts again from the declaration. Handlers are the form's code and stay wired.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -92,8 +93,15 @@ struct ControlSpec {
     }
 };
 
-// A dialog's client area in points. Children of a frame are placed from the frame's top left
-// (a captioned frame draws its caption in the top 10 points); children of a page from the top
+// The height a dialog's title bar and lower border take from its height as designed: a dialog
+// designer's Height counts them, so the controls have that height less this (the fee dialog's
+// heights of 148.5 and 263.25 points leave its frames the 6-point margin they have above).
+inline constexpr double kFormTitleBarHeight = 22.5;
+
+// A dialog's size in points: the width of its client area, and its height as designed, title
+// bar included (the client area is kFormTitleBarHeight less). Controls are placed from the
+// client area's top left. Children of a frame are placed from the frame's top left (a
+// captioned frame draws its caption in the top 10 points); children of a page from the top
 // left of the page's client area, below the multipage's tab strip.
 struct FormSpec {
     std::string name{};
@@ -260,9 +268,11 @@ class Form {
 
     const std::string& caption() const { return caption_; }
     void set_caption(std::string caption);
-    // Caption and size changes reach the backend while the form is loaded.
+    // Caption and size changes reach the backend while the form is loaded. The height is the
+    // designed one, title bar included; inside_height() is the client area's.
     double height() const { return height_; }
     void set_height(double height);
+    double inside_height() const { return std::max(0.0, height_ - kFormTitleBarHeight); }
     double width() const { return width_; }
     void set_width(double width);
 

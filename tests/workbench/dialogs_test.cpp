@@ -215,6 +215,9 @@ TEST_F(DialogsTest, FeeCalculatorComputesTheFeeOfATypedAmountAndComesToTheFront)
     FormWindow* window = Open(QStringLiteral("招标代理服务收费计算"), "zhaofuwufei");
     ASSERT_NE(window, nullptr);
     const int closed_height = window->height();
+    // The window ends 6 points (8 pixels) below the upper frame: the height as designed counts
+    // the title bar, which the window is drawn without.
+    EXPECT_EQ(closed_height - (W(window, "Frame1")->geometry().bottom() + 1), 8);
     Type(window, "TextBox1", QStringLiteral("1000000"));
     Click(window, "CommandButton1");
     EXPECT_FALSE(static_cast<QLabel*>(W(window, "Label4"))->text().isEmpty());

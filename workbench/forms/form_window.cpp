@@ -107,7 +107,10 @@ void FormWindow::place(QWidget& w, const Control& control, int& flow_top) {
 
 void FormWindow::apply_form_size() {
     setWindowTitle(QString::fromStdString(form_->caption()));
-    setFixedSize(points_to_pixels(this, form_->width()), points_to_pixels(this, form_->height()));
+    // The design's height counts the title bar, which the window system adds around the client
+    // area.
+    setFixedSize(points_to_pixels(this, form_->width()),
+                 points_to_pixels(this, form_->inside_height()));
 }
 
 void FormWindow::sync_all() {

@@ -3,7 +3,7 @@
 // control must lie inside its parent's client area (form, frame inside its border and below
 // its caption, or page), no two controls of one parent may overlap, and every caption must fit
 // its control at the dialog font, estimated (9-point CJK characters, about half that for Latin
-// letters and digits). The frame allowances are those of the workbench's frames at the 9-point
+// letters and digits), and the client area must end a small margin below the lowest control. The frame allowances are those of the workbench's frames at the 9-point
 // Noto Sans CJK font; the workbench's dialog test measures the drawn dialogs exactly.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ double CaptionMargin(ControlKind kind) {
 
 // The area of a parent its children are placed in, in the parent's own coordinates.
 Rect ClientArea(host::ui::Form& form, const std::string& parent) {
-    if (parent.empty()) return {0, 0, form.width(), form.height()};
+    if (parent.empty()) return {0, 0, form.width(), form.inside_height()};
     Control& holder = form[parent];
     if (holder.kind() == ControlKind::Page) {
         Control& pages = form[holder.parent()];
@@ -70,6 +70,18 @@ Rect ClientArea(host::ui::Form& form, const std::string& parent) {
     }
     const double top = holder.caption().empty() ? kFrameTop : kFrameCaption;
     return {kFrameBorder, top, holder.width() - kFrameBorder, holder.height() - kFrameBorder};
+}
+
+// The client area ends a small margin below the lowest control shown on the form itself; a
+// height taken for the client area's although it counts the title bar leaves a blank strip.
+void CheckBottomMargin(host::ui::Form& form) {
+    constexpr double kMaxBottomMargin = 12;
+    double lowest = 0;
+    for (Control* control : form.controls())
+        if (control->parent().empty() && control->visible())
+            lowest = std::max(lowest, control->top() + control->height());
+    EXPECT_LE(form.inside_height() - lowest, kMaxBottomMargin)
+        << "a blank strip below the controls of " << form.name();
 }
 
 void CheckLayout(host::ui::Form& form) {
@@ -138,8 +150,13 @@ TEST_F(DialogLayout, EveryDialogHasItsControlsInsideAndApart) {
         Click(c.command);
         host::ui::Form* form = ui.find_form(c.form);
         ASSERT_NE(form, nullptr) << "the command did not declare the dialog";
-        if (!c.then_click.empty()) form->user_click(c.then_click);
+        if (!c.then_click.empty()) {
+            CheckLayout(*form);
+            CheckBottomMargin(*form);
+            form->user_click(c.then_click);
+        }
         CheckLayout(*form);
+        CheckBottomMargin(*form);
     }
 }
 
