@@ -37,6 +37,8 @@ const fs::path& scratch() {
     return dir;
 }
 
+#ifdef QUVERO_XLSX_PARTS
+// The parts of an input in the parts form; the whole-package target never calls it.
 PackageParts split_parts(const std::string& input) {
     PackageParts parts;
     const std::string marker = "=== ";
@@ -53,6 +55,7 @@ PackageParts split_parts(const std::string& input) {
     }
     return parts;
 }
+#endif
 
 [[noreturn]] void finding(const std::string& what) {
     std::fprintf(stderr, "xlsx fuzzer: %s\n", what.c_str());

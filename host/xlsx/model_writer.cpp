@@ -320,7 +320,9 @@ DefinedName print_titles(const model::Worksheet& ws, int index) {
         quoted += c;
         if (c == '\'') quoted += c;
     }
-    return {"_xlnm.Print_Titles", quoted + "'!" + ws.page_setup().print_title_rows, index, false};
+    return {.name = "_xlnm.Print_Titles",
+            .value = quoted + "'!" + ws.page_setup().print_title_rows,
+            .local_sheet = index};
 }
 
 // The cells a source gives, copied into the sheet.

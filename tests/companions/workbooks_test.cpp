@@ -189,9 +189,10 @@ TEST_F(CompanionWorkbooks, RecalculatingATemplateCopyChangesNothing) {
         // e4 of a rebar sheet is the engine's scratch cell for count expressions.
         for (int row = 1; row <= 30; ++row)
             for (int column = 1; column <= 15; ++column)
-                if (row != 4 || column != 5)
+                if (row != 4 || column != 5) {
                     EXPECT_EQ(before.cells(row, column).value(), after.cells(row, column).value())
                         << host::model::column_letters(column) << row;
+                }
         after.workbook().close();
         book.close();
     }

@@ -38,10 +38,9 @@ class WidgetDriver : public behaviours::Driver {
     void click(const std::string& c) override {
         QWidget* w = widget(c);
         // Check boxes and option buttons take the click on their box.
-        const QPoint at = qobject_cast<QCheckBox*>(w) || qobject_cast<QAbstractButton*>(w) &&
-                                                             !qobject_cast<QPushButton*>(w)
-                              ? QPoint(8, w->height() / 2)
-                              : w->rect().center();
+        const bool box = qobject_cast<QCheckBox*>(w) ||
+                         (qobject_cast<QAbstractButton*>(w) && !qobject_cast<QPushButton*>(w));
+        const QPoint at = box ? QPoint(8, w->height() / 2) : w->rect().center();
         QTest::mouseClick(w, Qt::LeftButton, {}, at);
     }
     void double_click_row(const std::string& c, int row) override {

@@ -316,7 +316,9 @@ TEST(PaintingTables, SizesMatchTheirNames) {
         EXPECT_EQ(sizes.size(), counts[page]);
         for (const PaintingSize& size : sizes) {
             EXPECT_TRUE(boxes.insert(size.box).second) << size.box;
-            if (page == 1) EXPECT_EQ(std::stod(std::string(size.size_name.substr(2))), size.value);
+            if (page == 1) {
+                EXPECT_EQ(std::stod(std::string(size.size_name.substr(2))), size.value);
+            }
         }
     }
     EXPECT_EQ(boxes.size(), 42u);

@@ -117,7 +117,9 @@ TEST_F(SheetTest, FormulaResultWithoutEnteringIsWhatEnteringGives) {
         EXPECT_EQ(direct.has_value(), c.direct) << c.formula;
         EXPECT_EQ(at("E7").value(), Value("before")) << c.formula << ": nothing is written";
         at("E8").set_formula_r1c1(c.formula);
-        if (direct) EXPECT_EQ(*direct, at("E8").value()) << c.formula;
+        if (direct) {
+            EXPECT_EQ(*direct, at("E8").value()) << c.formula;
+        }
     }
     EXPECT_EQ(at("E7").formula_r1c1_result("12"), std::nullopt);
     EXPECT_EQ(error_number([&] { at("E7").formula_r1c1_result("=3*"); }), 1004);
