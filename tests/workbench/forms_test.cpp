@@ -228,7 +228,8 @@ TEST_F(FormRenderer, ControlsWithoutASizeFlowDownTheirParent) {
 // A Chinese line a little taller than its label, a caption in full-width brackets and controls
 // just inside a frame without a caption are no faults.
 TEST_F(FormRenderer, TheLayoutCheckFindsOverlapsAndCutText) {
-    host::ui::FormSpec spec{.name = "Cramped", .caption = "挤", .width = 300, .height = 170};
+    // The declared height counts the title bar, as the designed forms do.
+    host::ui::FormSpec spec{.name = "Cramped", .caption = "挤", .width = 300, .height = 192.5};
     using K = host::ui::ControlKind;
     const auto control = [](const char* name, K kind, const char* caption, double left, double top,
                             double width, double height, const char* parent = "") {
