@@ -2,7 +2,9 @@
 // relationships find styles, strings and sheets, and each sheet's relationships its drawing.
 #include "host/xlsx/reader.hpp"
 
+#include <future>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 
@@ -125,18 +127,57 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
                                    "(charts, connectors) are not kept");
 }
 
+// The shared strings part, read on a second thread while the first sheet is inflated and read:
+// the two are most of a big workbook's bytes. Whatever the fast reader does not take is read
+// through the tree on the calling thread once the strings are asked for.
+class SharedStringsJob {
+  public:
+    SharedStringsJob(const PackageReader& package, std::string part)
+        : package_(package), part_(std::move(part)) {
+        xml_.bytes = package.read(part_);
+        streamed_ = std::async(std::launch::async,
+                               [this] { return stream_shared_strings(xml_.bytes, strings_); });
+    }
+    SharedStringsJob(const SharedStringsJob&) = delete;
+    SharedStringsJob& operator=(const SharedStringsJob&) = delete;
+    // Waits for the thread: it reads the members.
+    ~SharedStringsJob() {
+        if (streamed_.valid()) streamed_.wait();
+    }
+
+    const std::vector<SharedString>& get() {
+        if (!streamed_.valid()) return strings_;
+        if (!streamed_.get()) {
+            parse_part_bytes(package_, part_, xml_);
+            strings_ = read_shared_strings(xml_);
+            xml_.reset();
+        }
+        xml_.bytes = std::string();
+        return strings_;
+    }
+
+  private:
+    const PackageReader& package_;
+    std::string part_;
+    XmlPart xml_;
+    std::vector<SharedString> strings_;
+    std::future<bool> streamed_;
+};
+
 void read_sheet(const PackageReader& package, const std::string& part,
-                const std::vector<SharedString>& strings, Worksheet& sheet, KeepCollector& keep) {
+                const SharedStringSource& strings, Worksheet& sheet, KeepCollector& keep) {
     // The cells are read straight from the bytes; only the rest of the part becomes a tree.
     XmlPart xml;
     std::string bytes = package.read(part);
     const bool cells_read = stream_sheet_data(bytes, strings, sheet, xml.bytes);
+    // A broken strings part is told before a broken sheet, as when the strings came first.
+    strings();
     if (!cells_read) xml.bytes = std::move(bytes);
     bytes = std::string();
     parse_part_bytes(package, part, xml);
     std::string drawing_id;
     try {
-        drawing_id = read_worksheet(xml, strings, sheet, cells_read);
+        drawing_id = read_worksheet(xml, strings(), sheet, cells_read);
     } catch (const std::runtime_error& e) {
         throw XlsxError(package.path(), e.what());
     }
@@ -209,17 +250,16 @@ Document read_package(const PackageReader& package) {
         doc.styles = read_styles(xml);
         doc.keep->dxfs = doc.styles.dxf_xml;
     }
-    std::vector<SharedString> strings;
+    std::optional<SharedStringsJob> strings_job;
     if (const Relationship* sst = find_rel(rels, "sharedStrings")) {
         const std::string part = resolve_target(main, sst->target);
         keep.regenerated.insert(lower(part));
-        XmlPart xml;
-        xml.bytes = package.read(part);
-        if (!stream_shared_strings(xml.bytes, strings)) {
-            parse_part_bytes(package, part, xml);
-            strings = read_shared_strings(xml);
-        }
+        strings_job.emplace(package, part);
     }
+    static const std::vector<SharedString> kNoStrings;
+    const SharedStringSource strings = [&]() -> const std::vector<SharedString>& {
+        return strings_job ? strings_job->get() : kNoStrings;
+    };
     const int active = doc.active_tab;
     doc.active_tab = 0;
     std::vector<int> worksheet_of_entry(entries.size(), -1);
@@ -242,6 +282,7 @@ Document read_package(const PackageReader& package) {
         sheet.state = entries[i].state;
         read_sheet(package, resolve_target(main, rel->target), strings, sheet, keep);
     }
+    strings();  // a strings part no sheet uses must be sound all the same
     if (doc.sheets.empty())
         throw XlsxError(package.path(), "not a workbook (it has no worksheets)");
     place_defined_names(worksheet_of_entry, doc);

@@ -187,6 +187,11 @@ std::string read_worksheet(const pugi::xml_document& xml, const std::vector<Shar
 // with no cells or rows read, when the part must be read through the tree instead.
 bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& strings,
                        Worksheet& sheet, std::string& rest);
+// The same with the shared strings asked for only after the cells are read, so that they may
+// be read meanwhile on another thread.
+using SharedStringSource = std::function<const std::vector<SharedString>&()>;
+bool stream_sheet_data(std::string_view part, const SharedStringSource& strings, Worksheet& sheet,
+                       std::string& rest);
 
 // --- xl/drawings/drawingN.xml ---
 // `image_rel_ids` has one id per picture, in the order for_each_picture visits them.

@@ -331,9 +331,11 @@ std::optional<long long> stream_int(std::string_view text) {
 }
 
 // Reads sheetData's rows and cells with the same rules as the tree readers above.
+// Shared strings are looked up once the cells are read: the strings may still be being read
+// on another thread meanwhile.
 class SheetDataStream {
   public:
-    SheetDataStream(XmlStream& x, std::string_view part, const std::vector<SharedString>& strings,
+    SheetDataStream(XmlStream& x, std::string_view part, const SharedStringSource& strings,
                     Worksheet& sheet)
         : x_(x), part_(part), strings_(strings), sheet_(sheet) {}
 
@@ -347,6 +349,7 @@ class SheetDataStream {
             else
                 skip_element(x_);
         }
+        resolve_strings();
         sort_cells(sheet_);
     }
 
@@ -380,7 +383,7 @@ class SheetDataStream {
             if (e != XmlStream::Event::Start) continue;
             if (x_.local() == "c") {
                 CellParts n = cell();
-                add_cell(n, r_, col, strings_, sheet_);
+                add_streamed_cell(n, col);
             } else {
                 skip_element(x_);
             }
@@ -433,10 +436,41 @@ class SheetDataStream {
         }
     }
 
+    // A shared string's index is noted and its text given once the strings are there. An index
+    // that is not a number goes the usual way, which reports it.
+    void add_streamed_cell(CellParts& n, std::uint32_t& col) {
+        static const std::vector<SharedString> kNone;
+        size_t index = 0;
+        const bool deferred =
+            n.type == "s" && n.has_v &&
+            std::from_chars(n.v.data(), n.v.data() + n.v.size(), index).ec == std::errc();
+        if (deferred) n.has_v = false;
+        add_cell(n, r_, col, kNone, sheet_);
+        if (deferred) pending_.push_back({sheet_.cells.size() - 1, index});
+    }
+
+    void resolve_strings() {
+        if (pending_.empty()) return;
+        const std::vector<SharedString>& strings = strings_();
+        for (const auto& [at, index] : pending_) {
+            Cell& cell = sheet_.cells[at];
+            if (index >= strings.size())
+                bad(sheet_, "cell " + cell_ref(cell.row, cell.col) + " points at a missing string");
+            cell.value = Value(strings[index].text);
+            cell.rich = strings[index].rich;
+        }
+    }
+
+    struct PendingString {
+        size_t cell;   // in sheet_.cells
+        size_t index;  // of the shared string
+    };
+
     XmlStream& x_;
     std::string_view part_;
-    const std::vector<SharedString>& strings_;
+    const SharedStringSource& strings_;
     Worksheet& sheet_;
+    std::vector<PendingString> pending_;
     std::uint32_t r_ = 0;
     // Decoded text lives here while the cell is read; most text needs no decoding at all.
     std::string ref_, type_, style_, v_, f_, scratch_;
@@ -562,6 +596,12 @@ void write_worksheet(const Worksheet& sheet, SharedStringTable& strings,
 
 bool stream_sheet_data(std::string_view part, const std::vector<SharedString>& strings,
                        Worksheet& sheet, std::string& rest) {
+    return stream_sheet_data(
+        part, [&]() -> const std::vector<SharedString>& { return strings; }, sheet, rest);
+}
+
+bool stream_sheet_data(std::string_view part, const SharedStringSource& strings, Worksheet& sheet,
+                       std::string& rest) {
     try {
         XmlStream x(part);
         if (x.next() != XmlStream::Event::Start || x.local() != "worksheet") return false;

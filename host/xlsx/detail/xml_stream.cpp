@@ -9,7 +9,14 @@ namespace host::xlsx::detail {
 namespace {
 
 // Character classes by table: names and spaces are tested for every byte of a big part.
-enum CharClass : unsigned char { kSpace = 1, kNameStart = 2, kNameChar = 4 };
+enum CharClass : unsigned char {
+    kSpace = 1,
+    kNameStart = 2,
+    kNameChar = 4,
+    kTextSpecial = 8,        // changed by decoding text: '&', '\r'
+    kAttributeSpecial = 16,  // changed by decoding an attribute value: also '\n', '\t'
+    kCDataSpecial = 32,      // changed by decoding a CDATA section: '\r'
+};
 
 constexpr std::array<unsigned char, 256> make_classes() {
     std::array<unsigned char, 256> t{};
@@ -18,9 +25,12 @@ constexpr std::array<unsigned char, 256> make_classes() {
                            c == ':' || c >= 0x80;
         const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
         const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-        t[static_cast<size_t>(c)] = static_cast<unsigned char>((space ? kSpace : 0) |
-                                                               (start ? kNameStart : 0) |
-                                                               (name ? kNameChar : 0));
+        const bool text = c == '&' || c == '\r';
+        const bool attribute = text || c == '\n' || c == '\t';
+        t[static_cast<size_t>(c)] = static_cast<unsigned char>(
+            (space ? kSpace : 0) | (start ? kNameStart : 0) | (name ? kNameChar : 0) |
+            (text ? kTextSpecial : 0) | (attribute ? kAttributeSpecial : 0) |
+            (c == '\r' ? kCDataSpecial : 0));
     }
     return t;
 }
@@ -88,35 +98,35 @@ size_t decode_reference(std::string_view text, size_t i, std::string& out) {
 
 enum class Kind { Text, Attribute, CData };
 
-// Whether the text holds a byte that decoding changes. A plain loop: find_first_of with a set
-// calls memchr on the set for every byte, which was a tenth of opening a big workbook.
-bool needs_decoding(std::string_view raw, Kind kind) {
-    for (const char c : raw) {
-        if (c == '\r') return true;
-        if (kind == Kind::CData) continue;
-        if (c == '&') return true;
-        if (kind == Kind::Attribute && (c == '\n' || c == '\t')) return true;
-    }
-    return false;
+// The first byte from `from` on that decoding changes, by table: find_first_of with a set calls
+// memchr on the set for every byte, which was a tenth of opening a big workbook.
+size_t next_special(std::string_view raw, size_t from, Kind kind) {
+    const CharClass special = kind == Kind::Text        ? kTextSpecial
+                              : kind == Kind::Attribute ? kAttributeSpecial
+                                                        : kCDataSpecial;
+    while (from < raw.size() && !has_class(raw[from], special)) ++from;
+    return from;
 }
 
+// The plain stretches between the bytes that change are copied whole.
 std::string_view decode(std::string_view raw, std::string& scratch, Kind kind) {
-    if (!needs_decoding(raw, kind)) return raw;
-    scratch.clear();
-    for (size_t i = 0; i < raw.size();) {
+    size_t i = next_special(raw, 0, kind);
+    if (i == raw.size()) return raw;
+    scratch.assign(raw.data(), i);
+    while (i < raw.size()) {
         const char c = raw[i];
-        if (c == '&' && kind != Kind::CData) {
+        if (c == '&') {
             i = decode_reference(raw, i, scratch);
         } else if (c == '\r') {
             scratch += kind == Kind::Attribute ? ' ' : '\n';
             i += i + 1 < raw.size() && raw[i + 1] == '\n' ? 2 : 1;
-        } else if (kind == Kind::Attribute && (c == '\n' || c == '\t')) {
-            scratch += ' ';
-            ++i;
         } else {
-            scratch += c;
+            scratch += ' ';  // a tab or line end in an attribute value
             ++i;
         }
+        const size_t plain = next_special(raw, i, kind);
+        scratch.append(raw.data() + i, plain - i);
+        i = plain;
     }
     return scratch;
 }
