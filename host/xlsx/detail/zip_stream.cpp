@@ -70,17 +70,23 @@ struct Entry {
     std::uint16_t method() const { return size == 0 ? 0 : 8; }  // empty parts are stored
 };
 
-// The fields that the local header and the central directory share, from "version needed" to
-// the name's length.
-void put_common(std::string& out, const Entry& e) {
-    put16(out, kVersionNeeded);
-    put16(out, name_flags(e.name));
+// The fields known only once a part is written, from the method to the uncompressed size: the
+// local header gets them again then, in place.
+void put_method_and_sizes(std::string& out, const Entry& e) {
     put16(out, e.method());
     put16(out, kDosTime);
     put16(out, kDosDate);
     put32(out, e.crc);
     put32(out, size32(e.compressed));
     put32(out, size32(e.size));
+}
+
+// The fields that the local header and the central directory share, from "version needed" to
+// the name's length.
+void put_common(std::string& out, const Entry& e) {
+    put16(out, kVersionNeeded);
+    put16(out, name_flags(e.name));
+    put_method_and_sizes(out, e);
     put16(out, static_cast<std::uint16_t>(e.name.size()));
     put16(out, 0);  // no extra field
 }
@@ -299,12 +305,7 @@ void ZipFileWriter::end() {
     }
     // The local header's method, checksum and sizes, now that they are known.
     std::string fields;
-    put16(fields, e.method());
-    put16(fields, kDosTime);
-    put16(fields, kDosDate);
-    put32(fields, e.crc);
-    put32(fields, size32(e.compressed));
-    put32(fields, size32(e.size));
+    put_method_and_sizes(fields, e);
     const off_t at = static_cast<off_t>(e.header_at + 8);
     if (::pwrite(impl_->fd, fields.data(), fields.size(), at) != static_cast<ssize_t>(fields.size()))
         throw std::system_error(errno ? errno : EIO, std::generic_category());
