@@ -10,6 +10,7 @@
 // views go through Range and never see it.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -99,6 +100,10 @@ class Column {
     std::vector<int> formula_rows_;
     int last_content_row_ = 0;
     std::unique_ptr<ColumnTextIndex> text_index_;
+    // Where the last search ended: most callers walk a column row by row, so the next answer
+    // is usually here or one further. Only a hint, checked before use; atomic so that readers
+    // of a column on several threads stay well defined.
+    mutable std::atomic<std::size_t> hint_{0};
 };
 
 struct RowProps {

@@ -20,8 +20,21 @@ void Column::texts_changed() {
 }
 
 std::size_t Column::lower_bound(int row) const {
-    return static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) -
-                                    rows_.begin());
+    const std::size_t n = rows_.size();
+    // i is the answer when every row before it is above `row` and the row at it is not.
+    const auto answers = [&](std::size_t i) {
+        return i <= n && (i == n || rows_[i] >= row) && (i == 0 || rows_[i - 1] < row);
+    };
+    const std::size_t hint = hint_.load(std::memory_order_relaxed);
+    if (answers(hint)) return hint;
+    if (answers(hint + 1)) {
+        hint_.store(hint + 1, std::memory_order_relaxed);
+        return hint + 1;
+    }
+    const auto i = static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) -
+                                            rows_.begin());
+    hint_.store(i, std::memory_order_relaxed);
+    return i;
 }
 
 Cell* Column::find(int row) {
