@@ -53,13 +53,8 @@ bool parse_part(std::string_view text, Part& out) {
 
 }  // namespace
 
-bool valid_row(int row) { return row >= 1 && row <= kMaxRow; }
-bool valid_column(int column) { return column >= 1 && column <= kMaxColumn; }
-
-void check_area(const Area& a) {
-    if (!valid_row(a.top) || !valid_row(a.bottom) || !valid_column(a.left) ||
-        !valid_column(a.right) || a.top > a.bottom || a.left > a.right)
-        raise_1004("The row or column lies outside the sheet (rows 1-1048576, columns A-XFD)");
+void raise_outside_sheet() {
+    raise_1004("The row or column lies outside the sheet (rows 1-1048576, columns A-XFD)");
 }
 
 int column_from_letters(std::string_view letters) {

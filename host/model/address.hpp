@@ -34,10 +34,16 @@ struct Area {
     friend bool operator==(const Area&, const Area&) = default;
 };
 
-bool valid_row(int row);
-bool valid_column(int column);
+// Inline: every Range made checks its area, millions of times in a recalculation.
+inline bool valid_row(int row) { return row >= 1 && row <= kMaxRow; }
+inline bool valid_column(int column) { return column >= 1 && column <= kMaxColumn; }
+[[noreturn]] void raise_outside_sheet();
 // Throws HostError 1004 unless the area lies within the sheet and is not inverted.
-void check_area(const Area& area);
+inline void check_area(const Area& a) {
+    if (!valid_row(a.top) || !valid_row(a.bottom) || !valid_column(a.left) ||
+        !valid_column(a.right) || a.top > a.bottom || a.left > a.right)
+        raise_outside_sheet();
+}
 
 // "A" -> 1, "iv" -> 256, "xfd" -> 16384 (case-insensitive); 0 when the text is not a column name of
 // the sheet.
