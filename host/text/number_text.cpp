@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include "host/text/detail/decimal.hpp"
@@ -98,9 +101,56 @@ int exponent_value(std::string_view s) {
 
 }  // namespace
 
+namespace detail {
+
+std::string general_number_text(double value) {
+    return decimal_to_text(to_decimal(value, 15), 15);
+}
+
+// Most numbers on a sheet are whole or have a few decimals: their shortest round-trip digits
+// are already the 15-digit result, and std::to_chars writes them in the plain form directly.
+std::optional<std::string> quick_number_text(double value) {
+    constexpr double kPlainLimit = 1e15;  // from here on the text switches to E notation
+    if (value == 0) return std::string("0");
+    if (std::abs(value) >= kPlainLimit || std::abs(value) < 1e-4) return {};
+    char buf[64];
+    if (value == std::trunc(value)) {
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        return std::string(buf, r.ptr);
+    }
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (r.ec != std::errc()) return {};
+    const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+    int significant = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++significant;
+    }
+    if (significant > 15) return {};
+    return std::string(text);
+}
+
+bool has_at_most_15_digits(double value) {
+    if (std::abs(value) < std::numeric_limits<double>::min()) return false;  // subnormals
+    if (value == std::trunc(value) && std::abs(value) < 1e15) return true;
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    if (r.ec != std::errc()) return false;
+    int digits = 0;
+    for (const char* p = buf; p != r.ptr && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') ++digits;
+    return digits <= 15;
+}
+
+}  // namespace detail
+
 std::string number_to_text(double value) {
     if (!std::isfinite(value)) return non_finite_text(value);
-    return decimal_to_text(detail::to_decimal(value, 15), 15);
+    if (auto quick = detail::quick_number_text(value)) return *std::move(quick);
+    return detail::general_number_text(value);
 }
 
 std::string single_to_text(float value) {
@@ -112,6 +162,7 @@ std::string single_to_text(float value) {
 // back is the same correctly rounded conversion as reading the fixed-precision text would be.
 double round_to_15_digits(double value) {
     if (value == 0 || !std::isfinite(value)) return value;
+    if (detail::has_at_most_15_digits(value)) return value;
     detail::decimal d = detail::to_decimal(value, 15);
     char buf[64];
     char* p = buf;

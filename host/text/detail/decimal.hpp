@@ -3,6 +3,7 @@
 // is what makes 2.675 round to 2.68, as the host's users expect from the number they see.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace host::text::detail {
@@ -31,5 +32,14 @@ std::string integer_digits(const decimal& d);
 
 // Exactly `count` digits after the point (the number must already be rounded to them).
 std::string fraction_digits(const decimal& d, int count);
+
+// number_to_text's two ways: the general one through to_decimal, and the quick one for finite
+// numbers whose shortest digits are the answer (nothing when they are not).
+std::string general_number_text(double value);
+std::optional<std::string> quick_number_text(double value);
+
+// Whether the finite double's shortest round-trip digits are at most 15, so that rounding it
+// to 15 digits gives it back unchanged.
+bool has_at_most_15_digits(double value);
 
 }  // namespace host::text::detail

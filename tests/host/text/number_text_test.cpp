@@ -1,6 +1,8 @@
 // Number display and number parsing: the 15-digit rule, E-notation thresholds, separators.
 #include "host/text/number_text.hpp"
 
+#include "host/text/detail/decimal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace host::text {
 namespace {
@@ -40,6 +43,28 @@ TEST(NumberToText, ShowsFifteenSignificantDigitsWithoutTrailingZeros) {
         {1.7976931348623157e308, "1.79769313486232E+308"},
     };
     for (const auto& c : cases) EXPECT_EQ(number_to_text(c.value), c.text) << c.text;
+}
+
+// The quick way for whole numbers and short decimals must give the general way's text for
+// numbers of every shape: random bit patterns, quantities with a few decimals, whole numbers
+// up to and past the plain range, and values near the E-notation thresholds.
+TEST(NumberToText, QuickWayAgreesWithTheGeneralWay) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<long long> whole(-2000000000000000LL, 2000000000000000LL);
+    std::uniform_int_distribution<int> cents(-1000000, 1000000);
+    std::vector<double> values = {1e-4, 9.99999999999999e-5, 0.000100000000000001, 1e15 - 1,
+                                  1e15 - 0.5, 999999999999999.4, 123456789012345.6, 0.1,
+                                  -0.000123, 5e-324};
+    for (int i = 0; i < 200000; ++i) {
+        uint64_t bits = random();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) values.push_back(value);
+        values.push_back(static_cast<double>(whole(random)));
+        values.push_back(cents(random) / 100.0 * 3.6 + cents(random) / 1000.0);
+    }
+    for (double value : values)
+        ASSERT_EQ(number_to_text(value), detail::general_number_text(value)) << std::hexfloat << value;
 }
 
 TEST(SingleToText, ShowsSevenSignificantDigits) {
