@@ -33,14 +33,23 @@ void ConsoleBackend::begin_sheet(const std::string& sheet_name) {
     progress_.start(sheet_name);
 }
 
+// The progress window changes on every row: it is mirrored here and not recorded, since
+// nothing on the command line reads the record and 60,000 rows would fill it with about
+// 200,000 notices.
 void ConsoleBackend::control_changed(host::ui::Form& form, host::ui::Control& control) {
-    HeadlessBackend::control_changed(form, control);
-    if (form.name() != kProgressForm) return;
+    if (form.name() != kProgressForm) {
+        HeadlessBackend::control_changed(form, control);
+        return;
+    }
     if (control.name() == kProgressBar) {
         progress_.update(control.value(), control.max());
     } else if (control.name() == kProgressLabel) {
         if (int row = SummarisedRow(control.caption())) summarised_.insert(row);
     }
+}
+
+void ConsoleBackend::repaint_form(host::ui::Form& form) {
+    if (form.name() != kProgressForm) HeadlessBackend::repaint_form(form);
 }
 
 void ConsoleBackend::unload_form(host::ui::Form& form) {

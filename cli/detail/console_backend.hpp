@@ -1,5 +1,5 @@
 // The command line's user interface: the headless backend, which records the engine's message
-// boxes, plus what the command line watches of the engine's progress window — its bar, which
+// boxes (but not the progress window's every change), plus what the command line watches of the engine's progress window — its bar, which
 // is mirrored on standard error, and the group summaries its label announces.
 #pragma once
 
@@ -21,6 +21,7 @@ class ConsoleBackend : public host::ui::HeadlessBackend {
     const std::set<int>& summarised_rows() const { return summarised_; }
 
     void control_changed(host::ui::Form& form, host::ui::Control& control) override;
+    void repaint_form(host::ui::Form& form) override;
     void unload_form(host::ui::Form& form) override;
 
   private:
