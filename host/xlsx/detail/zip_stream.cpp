@@ -4,6 +4,7 @@
 #include "host/xlsx/detail/zip_stream.hpp"
 
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -113,8 +114,9 @@ class Deflater {
 
     // The piece on its own, ended by a sync flush.
     void run(Piece& p) {
-        p.crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(p.view.data()), static_cast<uInt>(p.view.size())));
+        // libdeflate's checksum uses the processor's carry-less multiply: about ten times
+        // zlib's speed on the same bytes.
+        p.crc = libdeflate_crc32(0, p.view.data(), p.view.size());
         deflateReset(&z_);
         p.out.resize(deflateBound(&z_, p.view.size()) + 64);
         z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p.view.data()));
