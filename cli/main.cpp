@@ -1,8 +1,10 @@
 // The `quvero` command line: the host and the add-in without a display.
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdint>
 #include <iostream>
 
 #include "cli/addin_command.hpp"
@@ -18,11 +20,28 @@ constexpr int kUsageExit = 2;
 
 // Opening a workbook makes hundreds of thousands of small allocations in bursts, and by
 // default the heap grows a little at a time, each step costing fresh pages from the kernel.
-// Growing it in large steps (address space only; pages are still touched on use, so the peak
-// resident memory stays the same) took a third off recalculating a 60,000-row workbook.
+// Growing it in large steps (address space only; pages are still touched on use) took a third
+// off recalculating a 60,000-row workbook. Blocks up to 32 MB (the part buffers included) come
+// from that heap too, and the kernel is asked to back it with huge pages where it can: a
+// recalculation touches about 100 MB afresh, and 4 KB pages made that some 25,000 page faults,
+// a quarter of the wall time on a virtual machine. Where huge pages are not offered the advice
+// is refused and nothing changes.
 void GrowTheHeapInLargeSteps() {
     constexpr int kTopPad = 256 << 20;
     mallopt(M_TOP_PAD, kTopPad);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator accepts
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // One allocation past the heap's end makes it grow by the pad now, so the advice can cover
+    // it; volatile keeps the compiler from dropping the unused block.
+    char* const before = static_cast<char*>(sbrk(0));
+    void* volatile first = malloc(1 << 20);
+    char* const after = static_cast<char*>(sbrk(0));
+    free(first);
+    constexpr std::uintptr_t kHugePage = 2 << 20;
+    const std::uintptr_t from =
+        (reinterpret_cast<std::uintptr_t>(before) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 CLI::App* AddEval(CLI::App& app, std::string& formula) {

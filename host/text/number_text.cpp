@@ -103,9 +103,7 @@ int exponent_value(std::string_view s) {
 
 namespace detail {
 
-std::string general_number_text(double value) {
-    return decimal_to_text(to_decimal(value, 15), 15);
-}
+std::string general_number_text(double value) { return decimal_to_text(to_decimal(value, 15), 15); }
 
 // Most numbers on a sheet are whole or have a few decimals: their shortest round-trip digits
 // are already the 15-digit result, and std::to_chars writes them in the plain form directly.

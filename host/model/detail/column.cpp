@@ -31,8 +31,8 @@ std::size_t Column::lower_bound(int row) const {
         hint_.store(hint + 1, std::memory_order_relaxed);
         return hint + 1;
     }
-    const auto i = static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) -
-                                            rows_.begin());
+    const auto i =
+        static_cast<std::size_t>(std::lower_bound(rows_.begin(), rows_.end(), row) - rows_.begin());
     hint_.store(i, std::memory_order_relaxed);
     return i;
 }

@@ -1,8 +1,6 @@
 // Number display and number parsing: the 15-digit rule, E-notation thresholds, separators.
 #include "host/text/number_text.hpp"
 
-#include "host/text/detail/decimal.hpp"
-
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -12,6 +10,8 @@
 #include <limits>
 #include <random>
 #include <vector>
+
+#include "host/text/detail/decimal.hpp"
 
 namespace host::text {
 namespace {
@@ -52,9 +52,16 @@ TEST(NumberToText, QuickWayAgreesWithTheGeneralWay) {
     std::mt19937_64 random(7);
     std::uniform_int_distribution<long long> whole(-2000000000000000LL, 2000000000000000LL);
     std::uniform_int_distribution<int> cents(-1000000, 1000000);
-    std::vector<double> values = {1e-4, 9.99999999999999e-5, 0.000100000000000001, 1e15 - 1,
-                                  1e15 - 0.5, 999999999999999.4, 123456789012345.6, 0.1,
-                                  -0.000123, 5e-324};
+    std::vector<double> values = {1e-4,
+                                  9.99999999999999e-5,
+                                  0.000100000000000001,
+                                  1e15 - 1,
+                                  1e15 - 0.5,
+                                  999999999999999.4,
+                                  123456789012345.6,
+                                  0.1,
+                                  -0.000123,
+                                  5e-324};
     for (int i = 0; i < 200000; ++i) {
         uint64_t bits = random();
         double value;
@@ -64,7 +71,8 @@ TEST(NumberToText, QuickWayAgreesWithTheGeneralWay) {
         values.push_back(cents(random) / 100.0 * 3.6 + cents(random) / 1000.0);
     }
     for (double value : values)
-        ASSERT_EQ(number_to_text(value), detail::general_number_text(value)) << std::hexfloat << value;
+        ASSERT_EQ(number_to_text(value), detail::general_number_text(value))
+            << std::hexfloat << value;
 }
 
 TEST(SingleToText, ShowsSevenSignificantDigits) {
