@@ -123,6 +123,8 @@ class StringItemWriter {
   private:
     const std::string& run_properties(const Font& font);
     std::map<Font, std::string> fonts_;
+    // The entry of the last font asked for: runs mostly repeat one or two fonts.
+    const std::pair<const Font, std::string>* last_font_ = nullptr;
 };
 
 // Collects the strings of all sheets, equal text and equal runs sharing one entry. The items

@@ -272,15 +272,19 @@ SharedString finish_item(RichString&& rich, bool plain_t) {
 }
 
 const std::string& StringItemWriter::run_properties(const Font& font) {
+    if (last_font_ && last_font_->first == font) return last_font_->second;
     auto it = fonts_.find(font);
-    if (it != fonts_.end()) return it->second;
-    // Fonts are written by the one function the styles part uses too.
-    pugi::xml_document xml;
-    write_font(xml.append_child("rPr"), font, FontElement::Run);
-    std::string text;
-    StringSink sink{text};
-    xml.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return fonts_.emplace(font, std::move(text)).first->second;
+    if (it == fonts_.end()) {
+        // Fonts are written by the one function the styles part uses too.
+        pugi::xml_document xml;
+        write_font(xml.append_child("rPr"), font, FontElement::Run);
+        std::string text;
+        StringSink sink{text};
+        xml.save(sink, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        it = fonts_.emplace(font, std::move(text)).first;
+    }
+    last_font_ = &*it;
+    return it->second;
 }
 
 void StringItemWriter::append(std::string& out, std::string_view element, const std::string& text,

@@ -2,6 +2,7 @@
 // strings carry them as `_xHHHH_`, and attribute values get character references.
 #include "host/xlsx/detail/xml_text.hpp"
 
+#include <array>
 #include <charconv>
 
 namespace host::xlsx::detail {
@@ -49,26 +50,51 @@ void append_plain_run(std::string& out, std::string_view text) {
 
 void append_text(std::string& out, std::string_view text) { append_plain_run(out, text); }
 
+namespace {
+
+// Bytes append_xstring must look at: markup characters, control characters other than tab and
+// line feed, DEL, and "_" (which may start text that reads back as an escape).
+constexpr std::array<bool, 256> kXstringSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int ch = 0; ch < 0x20; ++ch) special[ch] = ch != '\t' && ch != '\n';
+    special[0x7F] = true;
+    special['&'] = special['<'] = special['>'] = special['_'] = true;
+    return special;
+}();
+
+}  // namespace
+
+// One pass: the runs between special bytes are copied whole, which is nearly all of any text.
 void append_xstring(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const auto ch = static_cast<unsigned char>(text[i]);
-        const bool control = (ch < 0x20 && ch != '\t' && ch != '\n') || ch == 0x7F;
-        const bool literal_escape = ch == '_' && escape_at(text, i);
-        if (!control && !literal_escape) continue;
-        append_plain_run(out, text.substr(start, i - start));
-        if (control) {
-            out += "_x00";
-            out += kHex[ch >> 4];
-            out += kHex[ch & 0xF];
-            out += '_';
-        } else {
-            out += "_x005F_";
-        }
+        if (!kXstringSpecial[ch]) continue;
+        if (ch == '_' && !escape_at(text, i)) continue;
+        out.append(text.data() + start, i - start);
         start = i + 1;
+        switch (ch) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '_':
+                out += "_x005F_";
+                break;
+            default:  // a control character
+                out += "_x00";
+                out += kHex[ch >> 4];
+                out += kHex[ch & 0xF];
+                out += '_';
+        }
     }
-    append_plain_run(out, text.substr(start));
+    out.append(text.data() + start, text.size() - start);
 }
 
 void append_attr(std::string& out, std::string_view name, std::string_view value) {
