@@ -320,9 +320,11 @@ DefinedName print_titles(const model::Worksheet& ws, int index) {
         quoted += c;
         if (c == '\'') quoted += c;
     }
-    return {.name = "_xlnm.Print_Titles",
-            .value = quoted + "'!" + ws.page_setup().print_title_rows,
-            .local_sheet = index};
+    DefinedName titles;
+    titles.name = "_xlnm.Print_Titles";
+    titles.value = quoted + "'!" + ws.page_setup().print_title_rows;
+    titles.local_sheet = index;
+    return titles;
 }
 
 // The cells a source gives, copied into the sheet.

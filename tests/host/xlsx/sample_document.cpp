@@ -112,7 +112,10 @@ Worksheet quantity_sheet() {
     rule.dxf_id = 0;
     rule.priority = 1;
     rule.formulas = {"0"};
-    s.conditional_formats = {{.ranges = {{4, 1, 65536, 1}, {4, 5, 65536, 5}}, .rules = {rule}}};
+    ConditionalFormat format;
+    format.ranges = {{4, 1, 65536, 1}, {4, 5, 65536, 5}};
+    format.rules = {rule};
+    s.conditional_formats = {format};
     s.view.active_row = 4;
     s.view.active_col = 6;
     s.view.selection = {{4, 6, 6, 6}};
@@ -155,8 +158,11 @@ Document sample_document() {
     doc.sheets.push_back(plain);
     doc.active_tab = 2;
     doc.code_name = "ThisWorkbook";
-    doc.defined_names = {
-        {.name = "_xlnm.Print_Area", .value = "'安装工程'!$A$1:$O$60", .local_sheet = 0}};
+    DefinedName print_area;
+    print_area.name = "_xlnm.Print_Area";
+    print_area.value = "'安装工程'!$A$1:$O$60";
+    print_area.local_sheet = 0;
+    doc.defined_names = {print_area};
     doc.properties.creator = "Quvero";
     doc.properties.created = "2026-12-15T02:30:00Z";
     doc.properties.modified = "2026-12-15T02:31:00Z";
