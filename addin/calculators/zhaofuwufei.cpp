@@ -70,7 +70,7 @@ host::ui::FormSpec FeeFormSpec() {
     spec.caption = "《Quvero》招标代理服务收费计算";
     spec.help_topic = kFeeCalculatorHelpTopic;
     spec.width = 296;
-    spec.height = 240;
+    spec.height = 239;  // as designed; the form closes to kClosedHeight when it starts
     spec.controls.push_back(
         detail::Control(ControlKind::Frame, "Frame1", kDocumentCaption).at(6, 6, 284, 114));
     spec.controls.push_back(LabelSpec("Label1", "代理服务类:", "Frame1").at(8, 21, 100, 12));
