@@ -21,24 +21,26 @@ bool escape_at(std::string_view text, size_t i) {
     return true;
 }
 
+// The entity of a markup character ("&", "<", ">"); nullptr for any other.
+const char* markup_entity(char c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return nullptr;
+    }
+}
+
 // Appends `text` with "&", "<" and ">" escaped, copying the runs between them whole.
 void append_plain_run(std::string& out, std::string_view text) {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
-        switch (text[i]) {
-            case '&':
-                entity = "&amp;";
-                break;
-            case '<':
-                entity = "&lt;";
-                break;
-            case '>':
-                entity = "&gt;";
-                break;
-            default:
-                continue;
-        }
+        const char* entity = markup_entity(text[i]);
+        if (!entity) continue;
         out.append(text.data() + start, i - start);
         out += entity;
         start = i + 1;
@@ -74,24 +76,15 @@ void append_xstring(std::string& out, std::string_view text) {
         if (ch == '_' && !escape_at(text, i)) continue;
         out.append(text.data() + start, i - start);
         start = i + 1;
-        switch (ch) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '_':
-                out += "_x005F_";
-                break;
-            default:  // a control character
-                out += "_x00";
-                out += kHex[ch >> 4];
-                out += kHex[ch & 0xF];
-                out += '_';
+        if (const char* entity = markup_entity(text[i])) {
+            out += entity;
+        } else if (ch == '_') {
+            out += "_x005F_";
+        } else {  // a control character
+            out += "_x00";
+            out += kHex[ch >> 4];
+            out += kHex[ch & 0xF];
+            out += '_';
         }
     }
     out.append(text.data() + start, text.size() - start);
@@ -103,27 +96,16 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
     out += "=\"";
     for (const char c : value) {
         const auto ch = static_cast<unsigned char>(c);
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (ch < 0x20) {
-                    out += "&#";
-                    append_int(out, ch);
-                    out += ';';
-                } else {
-                    out += c;
-                }
+        if (const char* entity = markup_entity(c)) {
+            out += entity;
+        } else if (c == '"') {
+            out += "&quot;";
+        } else if (ch < 0x20) {
+            out += "&#";
+            append_int(out, ch);
+            out += ';';
+        } else {
+            out += c;
         }
     }
     out += '"';
