@@ -1,6 +1,8 @@
 // Recalculate all (全部重算): every row of the active sheet computed again from top to bottom
 // with a progress window, every group summary rebuilt, and the sheet's formatting rules
 // (black formulas, row heights, conditional fills) restored.
+#include <charconv>
+
 #include "addin/engine/cells.hpp"
 #include "addin/engine/engine.hpp"
 #include "addin/engine/engine_error.hpp"
@@ -38,8 +40,15 @@ host::ui::FormSpec ProgressFormSpec() {
     return spec;
 }
 
+// Made for every row of a recalculation: built in one buffer.
 std::string RowLabel(std::string_view before, int row) {
-    return std::string(before) + std::to_string(row) + "行，请梢候......";
+    constexpr std::string_view kAfter = "行，请梢候......";
+    char digits[16];
+    char* end = std::to_chars(digits, digits + sizeof digits, row).ptr;
+    std::string label;
+    label.reserve(before.size() + static_cast<std::size_t>(end - digits) + kAfter.size());
+    label.append(before).append(digits, static_cast<std::size_t>(end - digits)).append(kAfter);
+    return label;
 }
 
 // Conditional fills of the labels and quantities: coloured when the value is not 0.
