@@ -149,8 +149,11 @@ class Journal {
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
-            return std::hash<const void*>{}(k.owner) ^
-                   static_cast<std::size_t>((k.row * 1031 + k.column) * 8 + k.kind);
+            // Unsigned arithmetic: rows near the sheet's end overflow an int here.
+            const std::size_t row = static_cast<unsigned>(k.row);
+            const std::size_t column = static_cast<unsigned>(k.column);
+            const std::size_t mix = (row * 1031 + column) * 8 + static_cast<unsigned>(k.kind);
+            return std::hash<const void*>{}(k.owner) ^ mix;
         }
     };
     bool first_time(const Key& key) { return seen_.insert(key).second; }
