@@ -103,6 +103,21 @@ int exponent_value(std::string_view s) {
 
 namespace detail {
 
+namespace {
+
+// The significant digits of std::to_chars' text of a number, in fixed or scientific form:
+// the digits after any leading zeros, up to the exponent.
+int significant_digits(std::string_view text) {
+    int count = 0;
+    for (char c : text.substr(0, text.find('e'))) {
+        if (c < '0' || c > '9' || (count == 0 && c == '0')) continue;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 std::string general_number_text(double value) { return decimal_to_text(to_decimal(value, 15), 15); }
 
 // Most numbers on a sheet are whole or have a few decimals: their shortest round-trip digits
@@ -119,15 +134,7 @@ std::optional<std::string> quick_number_text(double value) {
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc()) return {};
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-    int significant = 0;
-    bool leading = true;
-    for (char c : text) {
-        if (c < '0' || c > '9') continue;
-        if (leading && c == '0') continue;
-        leading = false;
-        ++significant;
-    }
-    if (significant > 15) return {};
+    if (significant_digits(text) > 15) return {};
     return std::string(text);
 }
 
@@ -137,10 +144,7 @@ bool has_at_most_15_digits(double value) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     if (r.ec != std::errc()) return false;
-    int digits = 0;
-    for (const char* p = buf; p != r.ptr && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9') ++digits;
-    return digits <= 15;
+    return significant_digits(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf))) <= 15;
 }
 
 }  // namespace detail

@@ -3,8 +3,8 @@
 // hand, each local header completed in place once its part is done.
 #include "host/xlsx/detail/zip_stream.hpp"
 
-#include <unistd.h>
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -174,12 +174,19 @@ struct ZipFileWriter::Impl {
         return nullptr;
     }
 
-    static void deflate_piece(Deflater& d, Piece& p) {
+    // Deflates a piece not yet started, outside the lock the caller holds, and marks it done;
+    // the helper and a caller waiting for the oldest piece both work this way.
+    void deflate_piece(std::unique_lock<std::mutex>& lock, Deflater& d, Piece& p) {
+        p.started = true;
+        lock.unlock();
         try {
             d.run(p);
         } catch (...) {
             p.failed = std::current_exception();
         }
+        lock.lock();
+        p.done = true;
+        changed.notify_all();
     }
 
     void help() {
@@ -188,13 +195,8 @@ struct ZipFileWriter::Impl {
         for (;;) {
             changed.wait(lock, [&] { return stopping || first_unstarted(); });
             if (stopping) return;
-            const std::shared_ptr<Piece> p = first_unstarted();
-            p->started = true;
-            lock.unlock();
-            deflate_piece(own, *p);
-            lock.lock();
-            p->done = true;
-            changed.notify_all();
+            const std::shared_ptr<Piece> p = first_unstarted();  // held while unlocked
+            deflate_piece(lock, own, *p);
         }
     }
 
@@ -216,12 +218,7 @@ struct ZipFileWriter::Impl {
         const std::shared_ptr<Piece> oldest = pending.front();
         while (!oldest->done) {
             if (const std::shared_ptr<Piece> p = first_unstarted()) {
-                p->started = true;
-                lock.unlock();
-                deflate_piece(mine, *p);
-                lock.lock();
-                p->done = true;
-                changed.notify_all();
+                deflate_piece(lock, mine, *p);
             } else {
                 changed.wait(lock);
             }
@@ -257,7 +254,8 @@ struct ZipFileWriter::Impl {
         for (const auto& p : pending)
             if (!p->started) p->started = p->done = true;
         changed.wait(lock, [&] {
-            return std::all_of(pending.begin(), pending.end(), [](const auto& p) { return p->done; });
+            return std::all_of(pending.begin(), pending.end(),
+                               [](const auto& p) { return p->done; });
         });
         pending.clear();
     }
@@ -269,7 +267,8 @@ ZipFileWriter::~ZipFileWriter() = default;
 
 void ZipFileWriter::begin(const std::string& name) {
     if (impl_->open) throw std::logic_error("a part is still open");
-    if (impl_->entries.size() >= 0xffff) throw std::length_error("too many parts for a ZIP package");
+    if (impl_->entries.size() >= 0xffff)
+        throw std::length_error("too many parts for a ZIP package");
     if (name.size() > 0xffff) throw std::length_error("a part name is too long");
     Entry& e = impl_->entries.emplace_back();
     e.name = name;
@@ -309,7 +308,8 @@ void ZipFileWriter::end() {
     std::string fields;
     put_method_and_sizes(fields, e);
     const off_t at = static_cast<off_t>(e.header_at + 8);
-    if (::pwrite(impl_->fd, fields.data(), fields.size(), at) != static_cast<ssize_t>(fields.size()))
+    if (::pwrite(impl_->fd, fields.data(), fields.size(), at) !=
+        static_cast<ssize_t>(fields.size()))
         throw std::system_error(errno ? errno : EIO, std::generic_category());
     impl_->open = false;
 }
