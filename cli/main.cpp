@@ -61,6 +61,7 @@ struct RecalcArgs {
 
     quvero::cli::RecalcOptions resolved() const {
         quvero::cli::RecalcOptions resolved = options;
+        resolved.leave_for_exit = true;  // main returns right after the command
         if (!output.empty()) resolved.output = output;
         if (progress) resolved.progress = quvero::cli::ProgressMode::Always;
         if (no_progress) resolved.progress = quvero::cli::ProgressMode::Never;

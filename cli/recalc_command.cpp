@@ -301,6 +301,13 @@ int run_recalc(const RecalcOptions& options, std::ostream& out, std::ostream& er
         return kExitUsage;
     }
     try {
+        if (options.leave_for_exit) {
+            // Kept reachable from here until the process ends, so a leak checker does not
+            // count it as lost.
+            static RecalcJob* left_for_exit = nullptr;
+            left_for_exit = new RecalcJob(options, out, err, err_is_terminal);
+            return left_for_exit->run();
+        }
         RecalcJob job(options, out, err, err_is_terminal);
         return job.run();
     } catch (const std::exception& e) {

@@ -26,6 +26,10 @@ struct RecalcOptions {
     // List each computed row with its formula and quantity.
     bool print = false;
     ProgressMode progress = ProgressMode::Auto;
+    // The process ends as soon as the command returns: the host, the add-in and the workbook
+    // are left to the operating system rather than taken apart cell by cell (a tenth of a
+    // big workbook's run). Callers that go on afterwards leave it off.
+    bool leave_for_exit = false;
 };
 
 // Exit codes.
