@@ -378,6 +378,10 @@ class SheetDataStream {
         apply_row(a, r_, sheet_);
         std::uint32_t col = 0;
         for (;;) {
+            if (CellParts n; plain_cell(n)) {
+                add_streamed_cell(n, col);
+                continue;
+            }
             const XmlStream::Event e = x_.next();
             if (e == XmlStream::Event::End) return;
             if (e != XmlStream::Event::Start) continue;
@@ -388,6 +392,69 @@ class SheetDataStream {
                 skip_element(x_);
             }
         }
+    }
+
+    // Nearly every cell of a big sheet is written in one of a few plain forms:
+    //   <c r="A1" s="3" t="s"><v>12</v></c>   <c r="B1" s="2"/>   <c r="C1"></c>
+    // with r, s, t and ph each at most once and in this order, double quotes, and no byte in
+    // a value or in v's text that decoding changes. Such a cell is taken from the bytes at
+    // once, with the same parts the general reader below gives it (a third of the cost of a
+    // big sheet was the general reading of these elements); any other form, or any doubt,
+    // leaves the bytes to the general reader.
+    bool plain_cell(CellParts& n) {
+        const std::string_view b = x_.ahead();
+        if (b.size() < 4 || b[0] != '<' || b[1] != 'c' || b[2] != ' ') return false;
+        std::size_t i = 2;
+        static constexpr std::string_view kNames[] = {"r", "s", "t", "ph"};
+        std::string_view values[4];
+        bool seen[4] = {false, false, false, false};
+        std::size_t next_name = 0;
+        while (i < b.size() && b[i] == ' ') {
+            ++i;
+            std::size_t k = next_name;
+            while (k < 4 && !b.substr(i).starts_with(kNames[k])) ++k;
+            if (k == 4) return false;
+            i += kNames[k].size();
+            if (i + 1 >= b.size() || b[i] != '=' || b[i + 1] != '"') return false;
+            i += 2;
+            const std::size_t start = i;
+            while (i < b.size() && plain_value_byte(b[i])) ++i;
+            if (i >= b.size() || b[i] != '"') return false;
+            values[k] = b.substr(start, i - start);
+            seen[k] = true;
+            next_name = k + 1;
+            ++i;
+        }
+        if (!seen[0]) return false;
+        std::size_t end;
+        if (b.substr(i).starts_with("/>")) {
+            end = i + 2;
+        } else if (b.substr(i).starts_with("></c>")) {
+            end = i + 5;
+        } else if (b.substr(i).starts_with("><v>")) {
+            const std::size_t start = i + 4;
+            std::size_t t = start;
+            while (t < b.size() && b[t] != '<' && b[t] != '&' && b[t] != '\r') ++t;
+            if (!b.substr(t).starts_with("</v></c>")) return false;
+            n.v = b.substr(start, t - start);
+            n.has_v = true;
+            end = t + 8;
+        } else {
+            return false;
+        }
+        n.ref = values[0];
+        n.has_ref = true;
+        n.style = values[1];
+        n.type = values[2];
+        n.ph = seen[3] && !values[3].empty() &&
+               std::string_view("1tTyY").find(values[3][0]) != std::string_view::npos;
+        x_.skip_ahead(end);
+        return true;
+    }
+
+    // A byte of an attribute value that decoding keeps as it is (and that ends no value).
+    static bool plain_value_byte(char c) {
+        return c != '"' && c != '&' && c != '<' && c != '\t' && c != '\n' && c != '\r';
     }
 
     // Cell attributes and children are taken like the tree's: the last of a name counts.

@@ -51,6 +51,18 @@ class XmlStream {
     std::size_t token_end() const { return static_cast<std::size_t>(p_ - begin_); }
     int depth() const { return static_cast<int>(open_.size()); }
 
+    // The bytes from the read position on, for a caller that recognises a whole element of a
+    // form it knows at once; empty while an empty element's End is still to come.
+    std::string_view ahead() const {
+        return pending_end_ ? std::string_view() : std::string_view(p_, end_ - p_);
+    }
+    // Consumes `n` bytes of ahead() that the caller has checked to be one or more complete,
+    // well-formed elements inside the current one, as next() would have read them.
+    void skip_ahead(std::size_t n) {
+        token_ = p_;
+        p_ += n;
+    }
+
   private:
     void prolog();
     Event start_tag();

@@ -153,6 +153,18 @@ const char* const kCells[] = {
     "<c r=\"S2\"><v>&#56;</v></c>",
     "<c\tr=\"T2\"\n s = '1' ><v>8</v ></c >",
     "<c r=\"U2\"><!-- c --><v>9</v><extLst><ext><v>99</v></ext></extLst></c>",
+    // The plain forms most cells are written in, and forms a step away from them.
+    "<c r=\"V2\" s=\"1\" t=\"s\" ph=\"1\"><v>0</v></c>",
+    "<c r=\"W2\" s=\"1\"></c>",
+    "<c r=\"X2\" t=\"n\"><v> 7 </v></c>",
+    "<c r=\"Y2\" ph=\"0\"/>",
+    "<c r=\"Z2\" s=\"1\" r=\"A9\"><v>1</v></c>",
+    "<c r=\"AA2\" t=\"str\"><v>a&amp;b</v></c>",
+    "<c r=\"AB2\" t=\"str\"><v>x\r\ny</v></c>",
+    "<c rr=\"AC2\"><v>2</v></c>",
+    "<c r=\"AD2\" spans=\"1\"/>",
+    "<c r=\"AE2\" s=\"1\"><v>3</v></c><c r=\"AF2\" s=\"2\"/><c r=\"AG2\"><v>4</v></c>",
+    "<c r=\"A&#66;2\"><v>5</v></c>",
 };
 
 }  // namespace
