@@ -4,6 +4,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 
 namespace host::xlsx::detail {
 
@@ -125,14 +127,81 @@ void append_int(std::string& out, std::int64_t value) {
     out.append(buffer, end);
 }
 
+namespace {
+
+constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+
+int digit_count(std::uint64_t n) {
+    int digits = 1;
+    while (n >= 10) n /= 10, ++digits;
+    return digits;
+}
+
+// Quantities are mostly whole numbers and short decimals, and to_chars spends most of a big
+// sheet's number output proving that "1.73" is the shortest text of 1.73. Such a number is
+// N / 10^k for the smallest k <= 4 at which the division gives it back exactly; below 2^33 the
+// doubles lie far closer together than 10^-4, so no other N of k digits reads back to it and
+// the text of N is the shortest one. It is written the way to_chars writes it: fixed, unless
+// the exponent form is shorter (100000 is "1e+05"). Anything else goes to to_chars.
+bool append_short_decimal(std::string& out, double value) {
+    const double magnitude = value < 0 ? -value : value;
+    if (!(magnitude >= 1e-4 && magnitude < 8589934592.0)) return false;
+    for (int k = 0; k <= 4; ++k) {
+        const double scaled = magnitude * kPowersOfTen[k];
+        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
+        if (static_cast<double>(n) / kPowersOfTen[k] != magnitude) continue;
+        if (n == 0) return false;
+        const int digits = digit_count(n);
+        std::uint64_t significant = n;
+        int trailing_zeros = 0;
+        while (significant % 10 == 0) significant /= 10, ++trailing_zeros;
+        const int mantissa = digits - trailing_zeros;
+        const int exponent_form = mantissa + (mantissa > 1 ? 1 : 0) + 4;  // d.ddde+XX
+        // Fixed: the digits with a point k from the end, and "0." and zeros below 1.
+        const int fixed = k == 0 ? digits : (digits > k ? digits + 1 : k + 2);
+        if (fixed > exponent_form) return false;
+        char buffer[24];
+        char* end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
+        if (value < 0) out += '-';
+        if (k == 0) {
+            out.append(buffer, end);
+        } else if (digits > k) {
+            out.append(buffer, static_cast<size_t>(digits - k));
+            out += '.';
+            out.append(buffer + (digits - k), static_cast<size_t>(k));
+        } else {
+            out += "0.";
+            out.append(static_cast<size_t>(k - digits), '0');
+            out.append(buffer, end);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void append_number(std::string& out, double value) {
+    if (append_short_decimal(out, value)) return;
+    // The other numbers of a sheet repeat one after another (every row's height, a quantity
+    // copied down): the last one's text is kept, by bit pattern, per thread.
+    thread_local std::uint64_t last_bits = 0;
+    thread_local char last_text[32];
+    thread_local std::size_t last_size = 0;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    if (last_size != 0 && bits == last_bits) {
+        out.append(last_text, last_size);
+        return;
+    }
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    const std::string_view text(buffer, ec == std::errc() ? static_cast<size_t>(end - buffer) : 0);
-    if (text.empty() || text == "-0")
-        out += '0';
-    else
-        out += text;
+    std::string_view text(buffer, ec == std::errc() ? static_cast<size_t>(end - buffer) : 0);
+    if (text.empty() || text == "-0") text = "0";
+    out += text;
+    std::memcpy(last_text, text.data(), text.size());
+    last_size = text.size();
+    last_bits = bits;
 }
 
 void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {

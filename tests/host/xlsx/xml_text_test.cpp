@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <pugixml.hpp>
 
 #include "host/model/model.hpp"
@@ -77,6 +81,40 @@ TEST(XlsxXmlText, ReferencesAndNumbersMatchTheirTreeWriterForms) {
         detail::append_number(out, n);
         EXPECT_EQ(out, detail::format_number(n));
         EXPECT_EQ(detail::parse_number(out), n == 0 ? 0.0 : n);
+    }
+}
+
+// Whole numbers and short decimals take a quicker way than other numbers: both give the text
+// of to_chars, the shortest that reads back, exponent form included where it is shorter.
+TEST(XlsxXmlText, NumbersOfEveryKindAreWrittenAsTheShortestTextThatReadsBack) {
+    const auto reference = [](double n) {
+        char buffer[32];
+        const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::vector<double> numbers = {0,       -0.0,    1,        -1,      7.2,    1.73,
+                                   0.1,     0.0001,  0.00012,  0.001,   0.0105, 100000,
+                                   120000,  1200000, 12345678, 1e9,     1e10,   8589934591.0,
+                                   8589934592.0, 0.3,  2.675,  1.005,   -0.045, 99999.9999,
+                                   0.00009, 123.45678, 1e-5,   4503599627370497.0};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        // Short decimals of every size, whole numbers, and doubles of any bit pattern.
+        const double whole = static_cast<double>(random() % 20000000000ULL);
+        numbers.push_back(whole / std::pow(10.0, static_cast<double>(random() % 9)));
+        numbers.push_back(-whole);
+        std::uint64_t bits = random();
+        double any;
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) numbers.push_back(any);
+    }
+    for (const double n : numbers) {
+        // Twice: a number right after itself is written from the text kept of the last one.
+        std::string out;
+        detail::append_number(out, n);
+        ASSERT_EQ(out, reference(n)) << std::hexfloat << n;
+        detail::append_number(out, n);
+        ASSERT_EQ(out, reference(n) + reference(n)) << std::hexfloat << n;
     }
 }
 
