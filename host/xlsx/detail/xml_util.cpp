@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
@@ -102,10 +103,47 @@ std::string format_number(double value) {
     return text;
 }
 
+namespace {
+
+// A plain decimal of at most 15 digits ("7.2", "-1234.5678", "60000"), without exponent: its
+// digits as a whole number N below 2^53 and the places k after the point, so that N / 10^k,
+// one correctly rounded division of two exact doubles, is the double the text stands for (the
+// value from_chars gives, at a fraction of its cost). Anything else is left to from_chars.
+std::optional<double> plain_decimal(std::string_view text) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const bool negative = text.front() == '-';
+    std::size_t i = negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0, places = 0;
+    bool point = false, integer_digit = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++count > 15) return std::nullopt;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (point)
+                ++places;
+            else
+                integer_digit = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!integer_digit || (point && places == 0)) return std::nullopt;
+    const double value = static_cast<double>(digits) / kPowersOfTen[places];
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 std::optional<double> parse_number(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
+    if (auto plain = plain_decimal(text)) return plain;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))

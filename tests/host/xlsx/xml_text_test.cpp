@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <pugixml.hpp>
 
@@ -81,6 +82,46 @@ TEST(XlsxXmlText, ReferencesAndNumbersMatchTheirTreeWriterForms) {
         detail::append_number(out, n);
         EXPECT_EQ(out, detail::format_number(n));
         EXPECT_EQ(detail::parse_number(out), n == 0 ? 0.0 : n);
+    }
+}
+
+// Plain decimals are read by a quicker way than other numbers: both give what from_chars gives,
+// and texts that are no number are refused alike.
+TEST(XlsxXmlText, NumberTextsReadAsFromCharsReadsThem) {
+    const auto reference = [](std::string_view text) -> std::optional<double> {
+        while (!text.empty() && (text.front() == ' ' || text.front() == '+')) text.remove_prefix(1);
+        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+        double value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
+            !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    };
+    std::vector<std::string> texts = {"0",     "-0",     "7.2",   "1.73",  " 2e3 ", "+5",
+                                      "1.",    ".5",     "-.5",   "-",     "--1",   "1.2.3",
+                                      "1e400", "0.1",    "00012", "123456789012345",
+                                      "1234567890123456", "0.000000000000001", "9007199254740993",
+                                      "2.675", "1x",     "",      "+",     "22.799999999999997"};
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        const int length = 1 + static_cast<int>(random() % 18);
+        const int point = static_cast<int>(random() % (length + 2));
+        for (int k = 0; k < length; ++k) {
+            if (k == point) text += '.';
+            text += static_cast<char>('0' + random() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const auto expected = reference(text);
+        const auto read = detail::parse_number(text);
+        ASSERT_EQ(read.has_value(), expected.has_value()) << text;
+        if (read) {
+            ASSERT_EQ(std::signbit(*read), std::signbit(*expected)) << text;
+            ASSERT_EQ(*read, *expected) << text;
+        }
     }
 }
 
