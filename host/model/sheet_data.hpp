@@ -65,6 +65,12 @@ class Column {
     Cell* find(int row);
     const Cell* find(int row) const;
     Cell& ensure(int row);
+    // Room for n cells in all, for a reader that knows how many are coming: growing a long
+    // column step by step leaves the memory of every earlier step behind.
+    void reserve(std::size_t n) {
+        rows_.reserve(n);
+        cells_.reserve(n);
+    }
     // Call after changing the cell of row: drops it when unused, keeps the last content row,
     // the formula rows and Find's text index right.
     void touched(int row);

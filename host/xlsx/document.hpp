@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/formula/value.hpp"
@@ -147,6 +148,44 @@ struct RichString {
     friend bool operator==(const RichString&, const RichString&) = default;
 };
 
+// A cell's formula text (A1 notation without "="), held out of line: few cells of a big sheet
+// have one, and the text in place would make each of the hundreds of thousands of cells between
+// the file and the object model a quarter larger. Empty means none.
+class FormulaText {
+  public:
+    FormulaText() = default;
+    FormulaText(std::string_view text) { assign(text); }
+    FormulaText(const char* text) { assign(text); }
+    FormulaText(const FormulaText& other) { assign(other.view()); }
+    FormulaText(FormulaText&&) noexcept = default;
+    FormulaText& operator=(const FormulaText& other) {
+        if (this != &other) assign(other.view());
+        return *this;
+    }
+    FormulaText& operator=(FormulaText&&) noexcept = default;
+    FormulaText& operator=(std::string_view text) {
+        assign(text);
+        return *this;
+    }
+    FormulaText& operator=(const char* text) { return *this = std::string_view(text); }
+
+    bool empty() const { return !text_; }
+    std::string_view view() const { return text_ ? std::string_view(*text_) : std::string_view(); }
+    operator std::string_view() const { return view(); }
+    friend bool operator==(const FormulaText& a, const FormulaText& b) {
+        return a.view() == b.view();
+    }
+
+  private:
+    void assign(std::string_view text) {
+        if (text.empty())
+            text_.reset();
+        else
+            text_ = std::make_unique<std::string>(text);
+    }
+    std::unique_ptr<std::string> text_;
+};
+
 // Big sheets hold hundreds of thousands of these between the file and the object model, so the
 // members are laid out without padding holes and nothing is kept that no reader uses.
 struct Cell {
@@ -159,7 +198,7 @@ struct Cell {
     bool show_phonetic = false;              // the `ph` attribute: phonetic guides visible
     Value value;                             // the literal, or a formula's cached result
     std::shared_ptr<const RichString> rich;  // only for text with runs or guides
-    std::string formula;                     // A1 notation without "="; empty: none
+    FormulaText formula;
 };
 
 struct ColumnInfo {

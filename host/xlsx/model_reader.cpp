@@ -147,7 +147,7 @@ struct SheetReader {
             result = formula::parse(formula::strip_file_prefixes(c.formula), formula::Notation::A1,
                                     base);
         if (!result) {
-            keep({c.formula, attributes != in.formula_attributes.end() ? attributes->second : "",
+            keep({std::string(c.formula.view()), attributes != in.formula_attributes.end() ? attributes->second : "",
                   c.value},
                  at);
             if (c.shared_index >= 0) kept_groups.insert(c.shared_index);
@@ -385,12 +385,26 @@ struct SheetReader {
                                   ", beyond XFD1048576, the last cell of a sheet");
     }
 
+    // Each column's storage is made as large as the cells it gets, once.
+    void reserve_columns() {
+        std::vector<std::size_t> count(model::kMaxColumn + 1, 0);
+        for (const Cell& c : in.cells)
+            if (on_sheet(c.row, c.col) &&
+                (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0))
+                ++count[c.col];
+        for (int col = 1; col <= model::kMaxColumn; ++col)
+            if (count[static_cast<std::size_t>(col)] > 0)
+                ws.data().column(col).reserve(ws.data().column(col).size() +
+                                              count[static_cast<std::size_t>(col)]);
+    }
+
     void load() {
         check_content_fits();
         if (!in.code_name.empty()) ws.set_code_name(in.code_name);
         load_columns();
         load_rows();
         load_cell_styles();
+        reserve_columns();
         for (Cell& c : in.cells)
             if (on_sheet(c.row, c.col) &&
                 (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0))
