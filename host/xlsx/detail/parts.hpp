@@ -129,29 +129,30 @@ class StringItemWriter {
 
 // Collects the strings of all sheets, equal text and equal runs sharing one entry. The items
 // are written as they arrive; an item's own bytes are its key, so equal strings are found by
-// hashing them without keeping a second copy.
+// hashing them without keeping a second copy. The items are kept in pieces of about a
+// megabyte, each item whole in one piece: one string of a big table, grown by doubling, touched
+// twice its size in memory and copied itself over and over.
 class SharedStringTable {
   public:
     SharedStringTable();
     SharedStringTable(const SharedStringTable&) = delete;
     SharedStringTable& operator=(const SharedStringTable&) = delete;
     int add(const std::string& text, const RichString* rich);
-    // Room for items of about this many bytes. Generous is cheap: memory reserved but never
-    // written costs nothing, while growing a big part copies it.
-    void reserve(size_t bytes) { items_.reserve(bytes); }
     size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
     // The finished part. The table is spent afterwards.
     std::string take();
-    // The finished part in three pieces, for writing it without a copy of the items: the
-    // declaration and `sst` start tag, the items, the end tag.
+    // The finished part in pieces, for writing it without a copy of the items: the
+    // declaration and `sst` start tag, the items (in index order, piece after piece), the end
+    // tag.
     std::string head() const;
-    const std::string& items() const { return items_; }
+    const std::vector<std::string>& items() const { return pieces_; }
     static constexpr std::string_view kTail = "</sst>";
 
   private:
     struct Entry {
-        size_t offset = 0;  // of the item in items_
+        size_t piece = 0;
+        size_t offset = 0;  // of the item in its piece
         size_t length = 0;
         size_t hash = 0;
         int index = 0;
@@ -160,10 +161,10 @@ class SharedStringTable {
         size_t operator()(const Entry& e) const { return e.hash; }
     };
     struct SameItem {
-        const std::string* items;
+        const std::vector<std::string>* pieces;
         bool operator()(const Entry& a, const Entry& b) const;
     };
-    std::string items_;  // the `si` elements in index order
+    std::vector<std::string> pieces_;  // the `si` elements in index order
     StringItemWriter writer_;
     std::unordered_set<Entry, EntryHash, SameItem> seen_;
     size_t references_ = 0;

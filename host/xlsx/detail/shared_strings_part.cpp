@@ -328,27 +328,55 @@ std::vector<SharedString> read_shared_strings(const pugi::xml_document& xml) {
     return strings;
 }
 
+namespace {
+
+// A piece of items is filled up to this size, in room reserved once a little larger.
+constexpr size_t kItemPiece = 1 << 20;
+constexpr size_t kItemRoom = kItemPiece + (kItemPiece >> 4);
+
+}  // namespace
+
 bool SharedStringTable::SameItem::operator()(const Entry& a, const Entry& b) const {
     return a.length == b.length &&
-           std::memcmp(items->data() + a.offset, items->data() + b.offset, a.length) == 0;
+           std::memcmp((*pieces)[a.piece].data() + a.offset,
+                       (*pieces)[b.piece].data() + b.offset, a.length) == 0;
 }
 
-SharedStringTable::SharedStringTable() : seen_(1024, EntryHash{}, SameItem{&items_}) {}
+SharedStringTable::SharedStringTable() : seen_(1024, EntryHash{}, SameItem{&pieces_}) {}
 
 // Equal items are equal strings: the same text, runs and guides always give the same bytes.
 int SharedStringTable::add(const std::string& text, const RichString* rich) {
     ++references_;
     const bool plain =
         !rich || (rich->runs.empty() && rich->phonetics.empty() && !rich->phonetic_properties);
+    if (pieces_.empty() || pieces_.back().size() >= kItemPiece)
+        pieces_.emplace_back().reserve(kItemRoom);
     Entry entry;
-    entry.offset = items_.size();
-    writer_.append(items_, "si", text, plain ? nullptr : rich);
-    entry.length = items_.size() - entry.offset;
+    entry.piece = pieces_.size() - 1;
+    entry.offset = pieces_.back().size();
+    writer_.append(pieces_.back(), "si", text, plain ? nullptr : rich);
+    bool moved = false;
+    if (entry.offset > 0 && pieces_.back().size() > kItemRoom) {
+        // Past the room of its piece the item starts the next one, so that a full piece is
+        // never grown and copied.
+        std::string item = pieces_.back().substr(entry.offset);
+        pieces_.back().resize(entry.offset);
+        pieces_.emplace_back().reserve(std::max(kItemRoom, item.size()));
+        pieces_.back() = std::move(item);
+        entry.piece = pieces_.size() - 1;
+        entry.offset = 0;
+        moved = true;
+    }
+    std::string& piece = pieces_.back();
+    entry.length = piece.size() - entry.offset;
     entry.hash =
-        std::hash<std::string_view>{}(std::string_view(items_.data() + entry.offset, entry.length));
+        std::hash<std::string_view>{}(std::string_view(piece.data() + entry.offset, entry.length));
     entry.index = static_cast<int>(seen_.size());
     const auto [it, fresh] = seen_.insert(entry);
-    if (!fresh) items_.resize(entry.offset);
+    if (!fresh) {
+        piece.resize(entry.offset);
+        if (moved) pieces_.pop_back();
+    }
     return it->index;
 }
 
@@ -363,10 +391,10 @@ std::string SharedStringTable::head() const {
 
 std::string SharedStringTable::take() {
     std::string part = head();
-    part += items_;
+    for (const std::string& piece : pieces_) part += piece;
     part += kTail;
-    std::string().swap(items_);
     seen_.clear();
+    pieces_.clear();
     return part;
 }
 

@@ -185,6 +185,37 @@ TEST(XlsxXmlText, SharedStringTableIsAWholePartInIndexOrder) {
     EXPECT_EQ(strings[2].text, " spaced ");
 }
 
+// A big table keeps its items in pieces: equal strings are found across pieces, an item larger
+// than a piece has one of its own, and the part has every item once, in index order.
+TEST(XlsxXmlText, BigSharedStringTablesFindEqualStringsAcrossTheirPieces) {
+    detail::SharedStringTable table;
+    const auto text_of = [](int n) {
+        return "<V" + std::to_string(n) + ">*0.24+" + std::string(40, 'x');
+    };
+    const std::string huge(3 << 20, 'h');
+    std::vector<std::string> expected;
+    for (int n = 0; n < 60000; ++n) {
+        if (n == 30000) {
+            ASSERT_EQ(table.add(huge, nullptr), static_cast<int>(expected.size()));
+            expected.push_back(huge);
+        }
+        ASSERT_EQ(table.add(text_of(n), nullptr), static_cast<int>(expected.size()));
+        expected.push_back(text_of(n));
+        // Strings seen in earlier pieces, and the huge one, are found again.
+        ASSERT_EQ(table.add(text_of(n / 2), nullptr), n / 2);
+        if (n > 30000 && n % 1000 == 999) {
+            ASSERT_EQ(table.add(huge, nullptr), 30000);
+        }
+    }
+    EXPECT_GT(table.items().size(), 4u);
+    const std::string part = table.take();
+    pugi::xml_document xml;
+    ASSERT_TRUE(xml.load_string(part.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    const std::vector<detail::SharedString> strings = detail::read_shared_strings(xml);
+    ASSERT_EQ(strings.size(), expected.size());
+    for (size_t i = 0; i < strings.size(); ++i) ASSERT_EQ(strings[i].text, expected[i]) << i;
+}
+
 TEST(XlsxXmlText, CellsOfASheetComeInRowThenColumnOrder) {
     host::model::Application app;
     host::model::Workbook& book = app.add_workbook();
