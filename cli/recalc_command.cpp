@@ -5,12 +5,12 @@
 // the user's file, and the host's writer replaces files atomically.
 #include "cli/recalc_command.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <set>
-
-#include <malloc.h>
 
 #include "addin/engine/engine.hpp"
 #include "addin/engine/event_sink.hpp"

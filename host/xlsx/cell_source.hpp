@@ -24,10 +24,14 @@ struct CellOut {
     std::uint32_t col = 0;  // 1-based
     int style = 0;          // index into cell_xfs
     bool show_phonetic = false;
-    const Value* value = nullptr;          // never null once given
-    const RichString* rich = nullptr;      // only for text with runs or guides
-    std::string_view formula;              // A1 notation without "="; empty: none
+    const Value* value = nullptr;               // never null once given
+    const RichString* rich = nullptr;           // only for text with runs or guides
+    std::string_view formula;                   // A1 notation without "="; empty: none
     const std::string* f_attributes = nullptr;  // raw attributes of `f` (see Worksheet)
+    // A text without formula whose text, runs, guides and style are those of the previous
+    // such cell of its column: the same shared string, which a writer need not look up again
+    // (a column of names repeats a few names thousands of times).
+    bool repeats_column_string = false;
 };
 
 class CellSource {

@@ -147,8 +147,8 @@ struct SheetReader {
             result = formula::parse(formula::strip_file_prefixes(c.formula), formula::Notation::A1,
                                     base);
         if (!result) {
-            keep({std::string(c.formula.view()), attributes != in.formula_attributes.end() ? attributes->second : "",
-                  c.value},
+            keep({std::string(c.formula.view()),
+                  attributes != in.formula_attributes.end() ? attributes->second : "", c.value},
                  at);
             if (c.shared_index >= 0) kept_groups.insert(c.shared_index);
             return nullptr;

@@ -231,7 +231,8 @@ struct Writer {
                 sink.begin(parts[k].first);
                 std::string head = strings.head();
                 sink.write(head);
-                for (const std::string& items : strings.items()) sink.write(std::string_view(items));
+                for (const std::string& items : strings.items())
+                    sink.write(std::string_view(items));
                 std::string tail(SharedStringTable::kTail);
                 sink.write(tail);
                 sink.end();

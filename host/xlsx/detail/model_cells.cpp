@@ -31,8 +31,8 @@ void add_runs(std::vector<model::FontRun> runs, const model::Font& cell_font, Ri
     for (const model::FontRun& run : runs) {
         const size_t start =
             std::clamp<size_t>(static_cast<size_t>(std::max(run.start - 1, 0)), pos, length);
-        const size_t end = std::clamp<size_t>(start + static_cast<size_t>(std::max(run.length, 0)),
-                                              start, length);
+        const size_t end =
+            std::clamp<size_t>(start + static_cast<size_t>(std::max(run.length, 0)), start, length);
         if (start > pos) rich.runs.push_back({file_font(cell_font), piece(pos, start)});
         if (end > start) rich.runs.push_back({file_font(run.font), piece(start, end)});
         pos = end;
@@ -101,14 +101,28 @@ class ModelCells : public CellSource {
   private:
     struct Cursor {
         const model::detail::Column* column = nullptr;
-        size_t content = 0;                 // next used cell of the column
-        size_t empty = 0, empty_end = 0;    // its formatted empty cells in plan_.empties
-        size_t band = 0;                    // the style band of the last row given
+        size_t content = 0;               // next used cell of the column
+        size_t empty = 0, empty_end = 0;  // its formatted empty cells in plan_.empties
+        size_t band = 0;                  // the style band of the last row given
+        // The column's last text cell without formula, its style, and its runs and guides as
+        // the file has them (kept while the next such cells repeat it).
+        const model::detail::Cell* last_text = nullptr;
+        model::StyleId last_text_style{};
+        RichString rich;
     };
+
+    static bool same_text_and_runs(const model::detail::Cell& a, const model::detail::Cell& b) {
+        static const model::detail::CellExtra kNone;
+        const model::detail::CellExtra& x = a.extra ? *a.extra : kNone;
+        const model::detail::CellExtra& y = b.extra ? *b.extra : kNone;
+        return a.value.text() == b.value.text() && x.font_runs == y.font_runs &&
+               x.phonetics == y.phonetics;
+    }
 
     std::uint32_t next_row(const Cursor& c) const {
         std::uint32_t row = UINT32_MAX;
-        if (c.content < c.column->size()) row = static_cast<std::uint32_t>(c.column->row_at(c.content));
+        if (c.content < c.column->size())
+            row = static_cast<std::uint32_t>(c.column->row_at(c.content));
         if (c.empty < c.empty_end)
             row = std::min(row, static_cast<std::uint32_t>(plan_.empties[c.empty].row));
         return row;
@@ -139,6 +153,7 @@ class ModelCells : public CellSource {
         out.rich = nullptr;
         out.formula = {};
         out.f_attributes = nullptr;
+        out.repeats_column_string = false;
         if (c.content < c.column->size() && c.column->row_at(c.content) == row) {
             const model::detail::Cell& cell = c.column->cell_at(c.content++);
             const model::StyleId id = style_at(c, row);
@@ -148,7 +163,17 @@ class ModelCells : public CellSource {
                 formula_a1(cell, row, static_cast<int>(at.second), formula_);
                 out.formula = formula_;
             }
-            if (has_rich_text(cell)) {
+            if (cell.value.is_text() && !cell.has_formula()) {
+                out.repeats_column_string = c.last_text && c.last_text_style == id &&
+                                            same_text_and_runs(*c.last_text, cell);
+                if (has_rich_text(cell)) {
+                    if (!out.repeats_column_string)
+                        fill_rich(cell, book_.styles().get(id).font, plan_.phonetic_font, c.rich);
+                    out.rich = &c.rich;
+                }
+                c.last_text = &cell;
+                c.last_text_style = id;
+            } else if (has_rich_text(cell)) {
                 fill_rich(cell, book_.styles().get(id).font, plan_.phonetic_font, rich_);
                 out.rich = &rich_;
             }
@@ -164,6 +189,10 @@ class ModelCells : public CellSource {
         ++kept_;
         if (!out.formula.empty() || !(*out.value == f.cached)) return;  // given something since
         out.formula = f.text;
+        // A text given a kept formula is written as the formula's result, not as a shared
+        // string: the next text of its column repeats none.
+        out.repeats_column_string = false;
+        columns_[out.col].last_text = nullptr;
         if (!f.attributes.empty()) out.f_attributes = &f.attributes;
     }
 
@@ -196,8 +225,9 @@ class ModelCells : public CellSource {
         if (c.column->find(static_cast<int>(at.first))) return true;
         const auto first = plan_.empties.begin() + static_cast<std::ptrdiff_t>(c.empty);
         const auto last = plan_.empties.begin() + static_cast<std::ptrdiff_t>(c.empty_end);
-        return std::binary_search(first, last, EmptyCell{static_cast<int>(at.first), 0, 0},
-                                  [](const EmptyCell& a, const EmptyCell& b) { return a.row < b.row; });
+        return std::binary_search(
+            first, last, EmptyCell{static_cast<int>(at.first), 0, 0},
+            [](const EmptyCell& a, const EmptyCell& b) { return a.row < b.row; });
     }
 
     std::optional<CellBounds> find_bounds() const {
@@ -207,7 +237,8 @@ class ModelCells : public CellSource {
             const auto column = static_cast<std::uint32_t>(col);
             if (c.column->size() > 0) {
                 widen(b, static_cast<std::uint32_t>(c.column->row_at(0)), column);
-                widen(b, static_cast<std::uint32_t>(c.column->row_at(c.column->size() - 1)), column);
+                widen(b, static_cast<std::uint32_t>(c.column->row_at(c.column->size() - 1)),
+                      column);
             }
             if (c.empty < c.empty_end) {
                 widen(b, static_cast<std::uint32_t>(plan_.empties[c.empty].row), column);

@@ -138,6 +138,11 @@ class SharedStringTable {
     SharedStringTable(const SharedStringTable&) = delete;
     SharedStringTable& operator=(const SharedStringTable&) = delete;
     int add(const std::string& text, const RichString* rich);
+    // One more reference to the item of `index`, a string the caller knows to be that item.
+    int add_again(int index) {
+        ++references_;
+        return index;
+    }
     size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
     // The finished part. The table is spent afterwards.

@@ -337,9 +337,8 @@ constexpr size_t kItemRoom = kItemPiece + (kItemPiece >> 4);
 }  // namespace
 
 bool SharedStringTable::SameItem::operator()(const Entry& a, const Entry& b) const {
-    return a.length == b.length &&
-           std::memcmp((*pieces)[a.piece].data() + a.offset,
-                       (*pieces)[b.piece].data() + b.offset, a.length) == 0;
+    return a.length == b.length && std::memcmp((*pieces)[a.piece].data() + a.offset,
+                                               (*pieces)[b.piece].data() + b.offset, a.length) == 0;
 }
 
 SharedStringTable::SharedStringTable() : seen_(1024, EntryHash{}, SameItem{&pieces_}) {}

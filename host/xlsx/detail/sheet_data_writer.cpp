@@ -58,8 +58,20 @@ class DocumentCells : public CellSource {
 struct SheetDataWriter {
     std::string& out;
     SharedStringTable& strings;
+    // The shared string of each column's last text without formula, or -1.
+    std::vector<int> last_string_of_column{};
 
-    void value(const Value& v, bool has_formula, const RichString* rich) {
+    int shared_string(const CellOut& cell) {
+        if (last_string_of_column.size() <= cell.col)
+            last_string_of_column.resize(cell.col + 1, -1);
+        int& last = last_string_of_column[cell.col];
+        last = cell.repeats_column_string && last >= 0 ? strings.add_again(last)
+                                                       : strings.add(cell.value->text(), cell.rich);
+        return last;
+    }
+
+    void value(const CellOut& cell, bool has_formula) {
+        const Value& v = *cell.value;
         if (v.is_number()) {
             out += "<v>";
             append_number(out, v.number());
@@ -78,7 +90,7 @@ struct SheetDataWriter {
             out += "</v>";
         } else if (v.is_text()) {
             out += "<v>";
-            append_int(out, strings.add(v.text(), rich));
+            append_int(out, shared_string(cell));
             out += "</v>";
         }
     }
@@ -113,7 +125,7 @@ struct SheetDataWriter {
                 out += "</f>";
             }
         }
-        value(v, has_formula, cell.rich);
+        value(cell, has_formula);
         out += "</c>";
     }
 

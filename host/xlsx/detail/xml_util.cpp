@@ -110,7 +110,7 @@ namespace {
 // one correctly rounded division of two exact doubles, is the double the text stands for (the
 // value from_chars gives, at a fraction of its cost). Anything else is left to from_chars.
 std::optional<double> plain_decimal(std::string_view text) {
-    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const bool negative = text.front() == '-';
     std::size_t i = negative ? 1 : 0;

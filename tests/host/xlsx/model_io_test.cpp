@@ -1,6 +1,8 @@
 // Workbooks through the host: what the object model holds survives save_as, close and open,
 // feature by feature; a second save is identical part by part; add-in packages open hidden;
 // the before-save and before-close events work with the file module.
+#include "host/xlsx/model_io.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -439,4 +441,53 @@ TEST(XlsxWorkbookFile, NewerFunctionsCarryTheFilePrefix) {
     EXPECT_EQ(again.cells(1, 1).formula(), "=IFS(FALSE,1,TRUE,SUM(2,3))");
     EXPECT_EQ(again.cells(1, 1).value(), host::Value(5.0));
     EXPECT_EQ(again.cells(2, 1).value(), host::Value("TRUE_xlfn.IFS"));
+}
+
+// Saving from the model looks a text up in the shared strings only when it is not the previous
+// text of its column again: whatever the repeats (plain texts, runs, guides, another style,
+// another text in between, a formula's text), every cell opens again with its own text, runs
+// and guides, and the shared strings hold each string once.
+TEST(XlsxWorkbookFile, RepeatedTextsOfAColumnOpenAgainAsTheyWere) {
+    xlsx_test::ScratchDir dir;
+    Application app;
+    app.set_workbook_io(fixed_clock_io());
+    Workbook& wb = app.add_workbook();
+    Worksheet& ws = wb.sheet(1);
+    for (int row = 1; row <= 40; ++row) {
+        Range name = ws.cells(row, 3);
+        name.set_value(row % 7 == 3 ? "管道" : "√管道");
+        if (row % 7 != 3) name.characters(1, 1).font().set_color_index(row % 5 == 0 ? 5 : 3);
+        if (row % 9 == 4) name.font().set_bold(true);
+        Range formula = ws.cells(row, 6);
+        formula.set_value(row % 4 == 0 ? "<V0>*2" : "<V0>*0.24");
+        formula.characters(1, 4).set_phonetic_characters(row % 6 == 0 ? "7.2" : "3.6");
+        if (row % 13 == 0) {
+            ws.cells(row, 8).set_formula("=\"轴线\"");
+        } else {
+            ws.cells(row, 8).set_value("轴线");
+        }
+    }
+    wb.save_as(dir.file("repeats.xlsx"));
+    Application reader;
+    reader.set_workbook_io(fixed_clock_io());
+    Worksheet& back = reader.open_workbook(dir.file("repeats.xlsx")).sheet(1);
+    for (int row = 1; row <= 40; ++row) {
+        for (int col : {3, 6, 8}) {
+            const Range was = ws.cells(row, col), is = back.cells(row, col);
+            EXPECT_TRUE(is.value() == was.value()) << row << "," << col;
+            EXPECT_EQ(is.font_runs(), was.font_runs()) << row << "," << col;
+            EXPECT_EQ(is.phonetics(), was.phonetics()) << row << "," << col;
+        }
+    }
+    // Every text but the formulas' results refers to the table, which has five names (tick
+    // coloured 3 or 5, bold or not, and the plain one), four guided formulas and one text.
+    int references = 0;
+    for (int row = 1; row <= 40; ++row)
+        for (int col : {3, 6, 8}) references += ws.cells(row, col).has_formula() ? 0 : 1;
+    const std::string counts = "count=\"" + std::to_string(references) + "\" uniqueCount=\"10\"";
+    for (const auto& [name, bytes] : xlsx_test::read_all_parts(dir.file("repeats.xlsx"))) {
+        if (name == "xl/sharedStrings.xml") {
+            EXPECT_NE(bytes.find(counts), std::string::npos);
+        }
+    }
 }

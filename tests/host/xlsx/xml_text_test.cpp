@@ -10,8 +10,8 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <random>
 #include <pugixml.hpp>
+#include <random>
 
 #include "host/model/model.hpp"
 #include "host/xlsx/detail/parts.hpp"
@@ -98,11 +98,30 @@ TEST(XlsxXmlText, NumberTextsReadAsFromCharsReadsThem) {
             return std::nullopt;
         return value;
     };
-    std::vector<std::string> texts = {"0",     "-0",     "7.2",   "1.73",  " 2e3 ", "+5",
-                                      "1.",    ".5",     "-.5",   "-",     "--1",   "1.2.3",
-                                      "1e400", "0.1",    "00012", "123456789012345",
-                                      "1234567890123456", "0.000000000000001", "9007199254740993",
-                                      "2.675", "1x",     "",      "+",     "22.799999999999997"};
+    std::vector<std::string> texts = {"0",
+                                      "-0",
+                                      "7.2",
+                                      "1.73",
+                                      " 2e3 ",
+                                      "+5",
+                                      "1.",
+                                      ".5",
+                                      "-.5",
+                                      "-",
+                                      "--1",
+                                      "1.2.3",
+                                      "1e400",
+                                      "0.1",
+                                      "00012",
+                                      "123456789012345",
+                                      "1234567890123456",
+                                      "0.000000000000001",
+                                      "9007199254740993",
+                                      "2.675",
+                                      "1x",
+                                      "",
+                                      "+",
+                                      "22.799999999999997"};
     std::mt19937_64 random(5);
     for (int i = 0; i < 200000; ++i) {
         std::string text = random() % 4 == 0 ? "-" : "";
@@ -133,11 +152,11 @@ TEST(XlsxXmlText, NumbersOfEveryKindAreWrittenAsTheShortestTextThatReadsBack) {
         const std::string text(buffer, std::to_chars(buffer, buffer + sizeof buffer, n).ptr);
         return text == "-0" ? std::string("0") : text;
     };
-    std::vector<double> numbers = {0,       -0.0,    1,        -1,      7.2,    1.73,
-                                   0.1,     0.0001,  0.00012,  0.001,   0.0105, 100000,
-                                   120000,  1200000, 12345678, 1e9,     1e10,   8589934591.0,
-                                   8589934592.0, 0.3,  2.675,  1.005,   -0.045, 99999.9999,
-                                   0.00009, 123.45678, 1e-5,   4503599627370497.0};
+    std::vector<double> numbers = {
+        0,        -0.0,    1,          -1,           7.2,          1.73,   0.1,
+        0.0001,   0.00012, 0.001,      0.0105,       100000,       120000, 1200000,
+        12345678, 1e9,     1e10,       8589934591.0, 8589934592.0, 0.3,    2.675,
+        1.005,    -0.045,  99999.9999, 0.00009,      123.45678,    1e-5,   4503599627370497.0};
     std::mt19937_64 random(11);
     for (int i = 0; i < 200000; ++i) {
         // Short decimals of every size, whole numbers, and doubles of any bit pattern.
