@@ -231,15 +231,32 @@ struct SheetReader {
             return r.second.style.has_value();
         });
         const int row_format_right = any_row_format ? row_format_width() : 0;
+        // Heights go in by runs of consecutive rows of one height: a quantity sheet gives
+        // every row the same one.
+        int run_first = 0, run_last = 0;
+        double run_height = 0;
+        const auto end_run = [&] {
+            if (run_first != 0)
+                model::Range(ws, {run_first, 1, run_last, 1}).set_row_height(run_height);
+            run_first = 0;
+        };
         for (const auto& [r, info] : in.rows) {
             if (r > static_cast<std::uint32_t>(model::kMaxRow)) break;
             const int row = static_cast<int>(r);
-            if (info.height && info.custom_height)
-                ws.set_row_height(row, std::clamp(*info.height, 0.0, 409.0));
+            if (info.height && info.custom_height) {
+                const double height = std::clamp(*info.height, 0.0, 409.0);
+                if (run_first == 0 || row != run_last + 1 || height != run_height) {
+                    end_run();
+                    run_first = row;
+                    run_height = height;
+                }
+                run_last = row;
+            }
             if (info.hidden) ws.set_row_hidden(row, true);
             if (info.style)
                 ws.set_style_id({row, 1, row, row_format_right}, style(*info.style, false));
         }
+        end_run();
     }
 
     // Cell styles go in as runs of equal styles down each column.
