@@ -57,6 +57,25 @@ bool overlaps(const PhoneticRun& p, int start, int length) {
     return b < start + length && e > start;
 }
 
+// Whether guiding characters start..start+length-1 with `text` (none when empty) leaves the
+// runs as they are: with a text, when the one run over those characters is that guide already
+// and stands where the guide would be put (after the runs starting at or before it); without,
+// when no run covers them.
+bool gives_same_runs(const std::vector<PhoneticRun>* runs, int start, int length,
+                     const std::string& text) {
+    if (!runs) return text.empty();
+    std::size_t over = runs->size(), count = 0;
+    for (std::size_t i = 0; i < runs->size(); ++i)
+        if (overlaps((*runs)[i], start, length)) over = i, ++count;
+    if (text.empty()) return count == 0;
+    if (count != 1) return false;
+    const PhoneticRun& run = (*runs)[over];
+    if (run.start != start || run.length != length || run.text != text) return false;
+    for (std::size_t i = 0; i < runs->size(); ++i)
+        if (i != over && ((i < over) != ((*runs)[i].start <= start))) return false;
+    return true;
+}
+
 }  // namespace
 
 Characters::Characters(const Range& cell, int start, int length)
@@ -140,6 +159,9 @@ void Characters::set_phonetic_characters(const std::string& text) const {
         raise_1004("Unable to set the PhoneticCharacters property: the cell holds no text");
     int len = length();
     if (len == 0) return;
+    // The add-in sets the same guides on every recalculation: an unchanged cell is no write,
+    // and is told without building the new runs.
+    if (gives_same_runs(c->extra ? &c->extra->phonetics : nullptr, start_, len, text)) return;
     std::vector<PhoneticRun> runs = c->extra ? c->extra->phonetics : std::vector<PhoneticRun>{};
     std::erase_if(runs, [&](const PhoneticRun& p) { return overlaps(p, start_, len); });
     if (!text.empty()) {
