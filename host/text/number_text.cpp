@@ -131,6 +131,11 @@ std::optional<std::string> quick_number_text(double value) {
         auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
         return std::string(buf, r.ptr);
     }
+    if (auto d = short_decimal(value)) {
+        std::string text;
+        append_plain(text, *d);
+        return text;
+    }
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
     if (r.ec != std::errc()) return {};
     const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
@@ -141,6 +146,7 @@ std::optional<std::string> quick_number_text(double value) {
 bool has_at_most_15_digits(double value) {
     if (std::abs(value) < std::numeric_limits<double>::min()) return false;  // subnormals
     if (value == std::trunc(value) && std::abs(value) < 1e15) return true;
+    if (short_decimal(value)) return true;
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     if (r.ec != std::errc()) return false;
@@ -148,6 +154,37 @@ bool has_at_most_15_digits(double value) {
 }
 
 }  // namespace detail
+
+std::optional<ShortDecimal> short_decimal(double value) {
+    static constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
+    const double magnitude = std::abs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 8589934592.0)) return std::nullopt;
+    for (int k = 0; k <= 4; ++k) {
+        const auto n = static_cast<unsigned long long>(magnitude * kPowersOfTen[k] + 0.5);
+        if (n != 0 && static_cast<double>(n) / kPowersOfTen[k] == magnitude)
+            return ShortDecimal{value < 0, n, k};
+    }
+    return std::nullopt;
+}
+
+void append_plain(std::string& out, const ShortDecimal& number) {
+    char buf[24];
+    char* end = std::to_chars(buf, buf + sizeof buf, number.digits).ptr;
+    const auto digits = static_cast<std::size_t>(end - buf);
+    const auto places = static_cast<std::size_t>(number.places);
+    if (number.negative) out += '-';
+    if (places == 0) {
+        out.append(buf, digits);
+    } else if (digits > places) {
+        out.append(buf, digits - places);
+        out += '.';
+        out.append(buf + (digits - places), places);
+    } else {
+        out += "0.";
+        out.append(places - digits, '0');
+        out.append(buf, digits);
+    }
+}
 
 std::string number_to_text(double value) {
     if (!std::isfinite(value)) return non_finite_text(value);

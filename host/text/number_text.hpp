@@ -28,4 +28,18 @@ std::optional<double> parse_number(std::string_view text);
 // The double rounded to 15 significant digits, the value the host shows and compares.
 double round_to_15_digits(double value);
 
+// A number that is digits / 10^places exactly as a double reads that decimal, for places up
+// to 4 and magnitudes from 0.0001 below 2^33: most quantities, lengths and counts. There the
+// doubles lie far closer together than 10^-4, so no other decimal of as many places reads back
+// to the same number, and these are its shortest digits: the digits every shortest
+// round-trip conversion gives, found without one. Other numbers give nothing.
+struct ShortDecimal {
+    bool negative = false;
+    unsigned long long digits = 0;
+    int places = 0;
+};
+std::optional<ShortDecimal> short_decimal(double value);
+// Its plain text: "-1.73", "0.0012", "60000".
+void append_plain(std::string& out, const ShortDecimal& number);
+
 }  // namespace host::text

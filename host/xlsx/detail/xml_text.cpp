@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/text/number_text.hpp"
+
 namespace host::xlsx::detail {
 
 namespace {
@@ -129,54 +131,31 @@ void append_int(std::string& out, std::int64_t value) {
 
 namespace {
 
-constexpr double kPowersOfTen[] = {1, 10, 100, 1000, 10000};
-
-int digit_count(std::uint64_t n) {
+int digit_count(unsigned long long n) {
     int digits = 1;
     while (n >= 10) n /= 10, ++digits;
     return digits;
 }
 
 // Quantities are mostly whole numbers and short decimals, and to_chars spends most of a big
-// sheet's number output proving that "1.73" is the shortest text of 1.73. Such a number is
-// N / 10^k for the smallest k <= 4 at which the division gives it back exactly; below 2^33 the
-// doubles lie far closer together than 10^-4, so no other N of k digits reads back to it and
-// the text of N is the shortest one. It is written the way to_chars writes it: fixed, unless
-// the exponent form is shorter (100000 is "1e+05"). Anything else goes to to_chars.
+// sheet's number output proving that "1.73" is the shortest text of 1.73: such a number's
+// digits come from short_decimal. It is written the way to_chars writes it: fixed, unless the
+// exponent form is shorter (100000 is "1e+05"). Anything else goes to to_chars.
 bool append_short_decimal(std::string& out, double value) {
-    const double magnitude = value < 0 ? -value : value;
-    if (!(magnitude >= 1e-4 && magnitude < 8589934592.0)) return false;
-    for (int k = 0; k <= 4; ++k) {
-        const double scaled = magnitude * kPowersOfTen[k];
-        const auto n = static_cast<std::uint64_t>(scaled + 0.5);
-        if (static_cast<double>(n) / kPowersOfTen[k] != magnitude) continue;
-        if (n == 0) return false;
-        const int digits = digit_count(n);
-        std::uint64_t significant = n;
-        int trailing_zeros = 0;
-        while (significant % 10 == 0) significant /= 10, ++trailing_zeros;
-        const int mantissa = digits - trailing_zeros;
-        const int exponent_form = mantissa + (mantissa > 1 ? 1 : 0) + 4;  // d.ddde+XX
-        // Fixed: the digits with a point k from the end, and "0." and zeros below 1.
-        const int fixed = k == 0 ? digits : (digits > k ? digits + 1 : k + 2);
-        if (fixed > exponent_form) return false;
-        char buffer[24];
-        char* end = std::to_chars(buffer, buffer + sizeof buffer, n).ptr;
-        if (value < 0) out += '-';
-        if (k == 0) {
-            out.append(buffer, end);
-        } else if (digits > k) {
-            out.append(buffer, static_cast<size_t>(digits - k));
-            out += '.';
-            out.append(buffer + (digits - k), static_cast<size_t>(k));
-        } else {
-            out += "0.";
-            out.append(static_cast<size_t>(k - digits), '0');
-            out.append(buffer, end);
-        }
-        return true;
-    }
-    return false;
+    const auto number = text::short_decimal(value);
+    if (!number) return false;
+    const int digits = digit_count(number->digits);
+    unsigned long long significant = number->digits;
+    int trailing_zeros = 0;
+    while (significant % 10 == 0) significant /= 10, ++trailing_zeros;
+    const int mantissa = digits - trailing_zeros;
+    const int exponent_form = mantissa + (mantissa > 1 ? 1 : 0) + 4;  // d.ddde+XX
+    // Fixed: the digits with a point `places` from the end, and "0." and zeros below 1.
+    const int k = number->places;
+    const int fixed = k == 0 ? digits : (digits > k ? digits + 1 : k + 2);
+    if (fixed > exponent_form) return false;
+    text::append_plain(out, *number);
+    return true;
 }
 
 }  // namespace
