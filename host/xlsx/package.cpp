@@ -130,12 +130,13 @@ std::string libzip_problem(int code) {
     return text;
 }
 
-std::string read_deflated(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
-                          const std::string& name, const std::string& path) {
+// The stored bytes of a deflated entry, checked against what its directory entry claims.
+std::string read_stored(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
+                        const std::string& name, const std::string& path) {
     zip_file_t* file = zip_fopen_index(zip, index, ZIP_FL_COMPRESSED);
     if (!file)
-        throw XlsxError(path, "corrupt workbook (cannot open part " + name + ": " +
-                                  zip_strerror(zip) + ")");
+        throw XlsxError(
+            path, "corrupt workbook (cannot open part " + name + ": " + zip_strerror(zip) + ")");
     std::string deflated(static_cast<size_t>(st.comp_size), '\0');
     size_t got = 0;
     while (got < deflated.size()) {
@@ -154,18 +155,22 @@ std::string read_deflated(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
     if (st.size > st.comp_size * kMostPerByte + 1024)
         throw XlsxError(path, "corrupt workbook (part " + name + " expands to fewer than the " +
                                   std::to_string(st.size) + " bytes its directory entry gives)");
-    std::string bytes(static_cast<size_t>(st.size), '\0');
-    switch (detail::inflate_part(deflated, st.crc, bytes)) {
+    return deflated;
+}
+
+// The bytes of a part from its stored bytes, in one step, with the entry's checksum.
+std::string inflate_stored(const std::string& deflated, std::uint64_t size, std::uint32_t crc,
+                           const std::string& name, const std::string& path) {
+    std::string bytes(static_cast<size_t>(size), '\0');
+    switch (detail::inflate_part(deflated, crc, bytes)) {
         case detail::InflateOutcome::Done:
             return bytes;
         case detail::InflateOutcome::Beyond:
             throw XlsxError(path, "corrupt workbook (part " + name + " expands beyond the " +
-                                      std::to_string(st.size) +
-                                      " bytes its directory entry gives)");
+                                      std::to_string(size) + " bytes its directory entry gives)");
         case detail::InflateOutcome::Short:
             throw XlsxError(path, "corrupt workbook (part " + name + " expands to fewer than the " +
-                                      std::to_string(st.size) +
-                                      " bytes its directory entry gives)");
+                                      std::to_string(size) + " bytes its directory entry gives)");
         case detail::InflateOutcome::Damaged:
             throw XlsxError(path, "corrupt workbook (part " + name + ": " +
                                       libzip_problem(ZIP_ER_COMPRESSED_DATA) + ")");
@@ -181,8 +186,8 @@ std::string read_in_chunks(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
                            std::uint64_t limit) {
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (!file)
-        throw XlsxError(path, "corrupt workbook (cannot open part " + name + ": " +
-                                  zip_strerror(zip) + ")");
+        throw XlsxError(
+            path, "corrupt workbook (cannot open part " + name + ": " + zip_strerror(zip) + ")");
     // The directory's sizes were checked when the package was opened, so the part may take
     // what its entry gives and no more: inflating stops at the first byte beyond it.
     std::string bytes;
@@ -278,34 +283,52 @@ std::vector<std::string> PackageReader::part_names() const {
     return names;
 }
 
-std::string PackageReader::read(const std::string& part) const {
-    const std::string name = strip_slash(part);
-    const zip_int64_t index = zip_name_locate(archive_->zip, name.c_str(), ZIP_FL_NOCASE);
-    if (index < 0) throw XlsxError(path_, "not a workbook (part " + name + " is missing)");
+std::string PackageReader::read(const std::string& part) const { return finish(fetch(part)); }
+
+PackageReader::Fetched PackageReader::fetch(const std::string& part) const {
+    Fetched f;
+    f.name = strip_slash(part);
+    f.path = path_;
+    const zip_int64_t index = zip_name_locate(archive_->zip, f.name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) throw XlsxError(path_, "not a workbook (part " + f.name + " is missing)");
     zip_stat_t st;
     if (zip_stat_index(archive_->zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
         !(st.valid & ZIP_STAT_SIZE))
-        throw XlsxError(path_, "corrupt workbook (unreadable ZIP directory entry of " + name + ")");
+        throw XlsxError(path_,
+                        "corrupt workbook (unreadable ZIP directory entry of " + f.name + ")");
     const bool counted = counted_[static_cast<size_t>(index)];
-    std::string bytes;
+    std::uint64_t size = 0;
     if (whole_inflatable(st)) {
         if (!counted && inflated_ + st.size > limits_.max_total_size)
             throw XlsxError(path_, "too large: the parts expand to more than " +
                                        std::to_string(limits_.max_total_size) + " bytes");
-        bytes = read_deflated(archive_->zip, static_cast<zip_uint64_t>(index), st, name, path_);
+        f.deflated =
+            read_stored(archive_->zip, static_cast<zip_uint64_t>(index), st, f.name, path_);
+        f.deflated_whole = true;
+        f.size = st.size;
+        f.crc = st.crc;
+        size = st.size;
     } else {
         const std::uint64_t room =
-            counted ? st.size : limits_.max_total_size - std::min(inflated_, limits_.max_total_size);
-        bytes = read_in_chunks(archive_->zip, static_cast<zip_uint64_t>(index), st, name, path_,
-                               room, limits_.max_total_size);
+            counted ? st.size
+                    : limits_.max_total_size - std::min(inflated_, limits_.max_total_size);
+        f.bytes = read_in_chunks(archive_->zip, static_cast<zip_uint64_t>(index), st, f.name, path_,
+                                 room, limits_.max_total_size);
+        size = f.bytes.size();
     }
     if (!counted) {
-        inflated_ += bytes.size();
+        inflated_ += size;
         counted_[static_cast<size_t>(index)] = true;
     }
-    if (detail::is_xml_part(name))
+    return f;
+}
+
+std::string PackageReader::finish(Fetched f) {
+    std::string bytes = f.deflated_whole ? inflate_stored(f.deflated, f.size, f.crc, f.name, f.path)
+                                         : std::move(f.bytes);
+    if (detail::is_xml_part(f.name))
         if (auto fault = detail::xml_character_fault(bytes))
-            throw XlsxError(path_, "corrupt workbook (part " + name + ": " + *fault + ")");
+            throw XlsxError(f.path, "corrupt workbook (part " + f.name + ": " + *fault + ")");
     return bytes;
 }
 

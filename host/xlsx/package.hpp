@@ -41,6 +41,21 @@ class PackageReader {
     // .rels) holds characters XML does not allow (see xml_character_fault).
     std::string read(const std::string& part) const;
 
+    // The same in two steps, for reading a big part on another thread: fetch() takes what
+    // needs the archive (the entry, the limits, the stored bytes) on the calling thread, and
+    // finish() inflates and checks them anywhere, throwing what read() would.
+    struct Fetched {
+        std::string name;
+        std::string path;
+        bool deflated_whole = false;  // `deflated` is to be inflated, else `bytes` is the part
+        std::string deflated;
+        std::uint64_t size = 0;
+        std::uint32_t crc = 0;
+        std::string bytes;
+    };
+    Fetched fetch(const std::string& part) const;
+    static std::string finish(Fetched fetched);
+
   private:
     struct Archive;
     std::string path_;

@@ -2,6 +2,7 @@
 // relationships find styles, strings and sheets, and each sheet's relationships its drawing.
 #include "host/xlsx/reader.hpp"
 
+#include <exception>
 #include <future>
 #include <new>
 #include <optional>
@@ -132,11 +133,14 @@ void read_drawing_of(const PackageReader& package, const std::string& sheet_part
 // through the tree on the calling thread once the strings are asked for.
 class SharedStringsJob {
   public:
+    // The part's stored bytes are taken here; they are inflated and checked on the thread.
     SharedStringsJob(const PackageReader& package, std::string part)
         : package_(package), part_(std::move(part)) {
-        xml_.bytes = package.read(part_);
-        streamed_ = std::async(std::launch::async,
-                               [this] { return stream_shared_strings(xml_.bytes, strings_); });
+        streamed_ =
+            std::async(std::launch::async, [this, fetched = package.fetch(part_)]() mutable {
+                xml_.bytes = PackageReader::finish(std::move(fetched));
+                return stream_shared_strings(xml_.bytes, strings_);
+            });
     }
     SharedStringsJob(const SharedStringsJob&) = delete;
     SharedStringsJob& operator=(const SharedStringsJob&) = delete;
@@ -145,9 +149,19 @@ class SharedStringsJob {
         if (streamed_.valid()) streamed_.wait();
     }
 
+    // A broken part is told at every call: a caller that took the first for a problem of its
+    // own asks again.
     const std::vector<SharedString>& get() {
+        if (failure_) std::rethrow_exception(failure_);
         if (!streamed_.valid()) return strings_;
-        if (!streamed_.get()) {
+        bool streamed = false;
+        try {
+            streamed = streamed_.get();
+        } catch (...) {
+            failure_ = std::current_exception();
+            throw;
+        }
+        if (!streamed) {
             parse_part_bytes(package_, part_, xml_);
             strings_ = read_shared_strings(xml_);
             xml_.reset();
@@ -162,6 +176,7 @@ class SharedStringsJob {
     XmlPart xml_;
     std::vector<SharedString> strings_;
     std::future<bool> streamed_;
+    std::exception_ptr failure_;
 };
 
 void read_sheet(const PackageReader& package, const std::string& part,
