@@ -144,10 +144,19 @@ std::optional<double> parse_number(std::string_view text) {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
     if (auto plain = plain_decimal(text)) return plain;
+    // Other number texts repeat one after another (every row's height): the last one read is
+    // kept, per thread.
+    thread_local std::string last_text;
+    thread_local double last_value = 0;
+    if (!last_text.empty() && text == last_text) return last_value;
     double value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
+    if (text.size() <= 32) {
+        last_text.assign(text);
+        last_value = value;
+    }
     return value;
 }
 

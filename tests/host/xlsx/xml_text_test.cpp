@@ -135,11 +135,14 @@ TEST(XlsxXmlText, NumberTextsReadAsFromCharsReadsThem) {
     }
     for (const std::string& text : texts) {
         const auto expected = reference(text);
-        const auto read = detail::parse_number(text);
-        ASSERT_EQ(read.has_value(), expected.has_value()) << text;
-        if (read) {
-            ASSERT_EQ(std::signbit(*read), std::signbit(*expected)) << text;
-            ASSERT_EQ(*read, *expected) << text;
+        // Twice: a text right after itself is read from the value kept of the last one.
+        for (int time = 0; time < 2; ++time) {
+            const auto read = detail::parse_number(text);
+            ASSERT_EQ(read.has_value(), expected.has_value()) << text;
+            if (read) {
+                ASSERT_EQ(std::signbit(*read), std::signbit(*expected)) << text;
+                ASSERT_EQ(*read, *expected) << text;
+            }
         }
     }
 }
