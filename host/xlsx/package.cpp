@@ -160,8 +160,8 @@ std::string read_stored(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
 
 // The bytes of a part from its stored bytes, in one step, with the entry's checksum.
 std::string inflate_stored(const std::string& deflated, std::uint64_t size, std::uint32_t crc,
-                           const std::string& name, const std::string& path) {
-    std::string bytes(static_cast<size_t>(size), '\0');
+                           const std::string& name, const std::string& path, std::string bytes) {
+    bytes.resize(static_cast<size_t>(size));
     switch (detail::inflate_part(deflated, crc, bytes)) {
         case detail::InflateOutcome::Done:
             return bytes;
@@ -305,6 +305,9 @@ PackageReader::Fetched PackageReader::fetch(const std::string& part) const {
         f.deflated =
             read_stored(archive_->zip, static_cast<zip_uint64_t>(index), st, f.name, path_);
         f.deflated_whole = true;
+        // Room for the part, taken here so that it belongs to the calling thread's memory
+        // (where it is freed and used again) whichever thread inflates into it.
+        f.bytes.reserve(static_cast<size_t>(st.size));
         f.size = st.size;
         f.crc = st.crc;
         size = st.size;
@@ -324,8 +327,10 @@ PackageReader::Fetched PackageReader::fetch(const std::string& part) const {
 }
 
 std::string PackageReader::finish(Fetched f) {
-    std::string bytes = f.deflated_whole ? inflate_stored(f.deflated, f.size, f.crc, f.name, f.path)
-                                         : std::move(f.bytes);
+    std::string bytes =
+        f.deflated_whole
+            ? inflate_stored(f.deflated, f.size, f.crc, f.name, f.path, std::move(f.bytes))
+            : std::move(f.bytes);
     if (detail::is_xml_part(f.name))
         if (auto fault = detail::xml_character_fault(bytes))
             throw XlsxError(f.path, "corrupt workbook (part " + f.name + ": " + *fault + ")");

@@ -47,7 +47,9 @@ class PackageReader {
     struct Fetched {
         std::string name;
         std::string path;
-        bool deflated_whole = false;  // `deflated` is to be inflated, else `bytes` is the part
+        // `deflated` is to be inflated into the room reserved in `bytes`; else `bytes` is the
+        // part.
+        bool deflated_whole = false;
         std::string deflated;
         std::uint64_t size = 0;
         std::uint32_t crc = 0;
