@@ -294,6 +294,10 @@ int RecalcJob::save() {
     return kExitOk;
 }
 
+// The job of a run whose process ends with it, kept reachable from here until then so that a
+// leak checker does not count it as lost; volatile, so that the store is not optimised away.
+RecalcJob* volatile job_left_for_exit = nullptr;
+
 int RecalcJob::usage_error(const std::string& problem) {
     err_ << kCommand << problem << '\n';
     return kExitUsage;
@@ -309,11 +313,8 @@ int run_recalc(const RecalcOptions& options, std::ostream& out, std::ostream& er
     }
     try {
         if (options.leave_for_exit) {
-            // Kept reachable from here until the process ends, so a leak checker does not
-            // count it as lost.
-            static RecalcJob* left_for_exit = nullptr;
-            left_for_exit = new RecalcJob(options, out, err, err_is_terminal);
-            return left_for_exit->run();
+            job_left_for_exit = new RecalcJob(options, out, err, err_is_terminal);
+            return job_left_for_exit->run();
         }
         RecalcJob job(options, out, err, err_is_terminal);
         return job.run();
