@@ -402,13 +402,17 @@ struct SheetReader {
                                   ", beyond XFD1048576, the last cell of a sheet");
     }
 
+    // A cell of the sheet with a value or a formula: the cells load_cell stores.
+    static bool goes_into_model(const Cell& c) {
+        return on_sheet(c.row, c.col) &&
+               (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0);
+    }
+
     // Each column's storage is made as large as the cells it gets, once.
     void reserve_columns() {
         std::vector<std::size_t> count(model::kMaxColumn + 1, 0);
         for (const Cell& c : in.cells)
-            if (on_sheet(c.row, c.col) &&
-                (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0))
-                ++count[c.col];
+            if (goes_into_model(c)) ++count[c.col];
         for (int col = 1; col <= model::kMaxColumn; ++col)
             if (count[static_cast<std::size_t>(col)] > 0)
                 ws.data().column(col).reserve(ws.data().column(col).size() +
@@ -423,9 +427,7 @@ struct SheetReader {
         load_cell_styles();
         reserve_columns();
         for (Cell& c : in.cells)
-            if (on_sheet(c.row, c.col) &&
-                (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0))
-                load_cell(c);
+            if (goes_into_model(c)) load_cell(c);
         std::vector<Cell>().swap(in.cells);  // the sheet has them now
         load_merges_and_formats();
         load_page_setup();

@@ -358,10 +358,11 @@ int SharedStringTable::add(const std::string& text, const RichString* rich) {
     if (entry.offset > 0 && pieces_.back().size() > kItemRoom) {
         // Past the room of its piece the item starts the next one, so that a full piece is
         // never grown and copied.
-        std::string item = pieces_.back().substr(entry.offset);
+        std::string next;
+        next.reserve(std::max(kItemRoom, pieces_.back().size() - entry.offset));
+        next.append(pieces_.back(), entry.offset);
         pieces_.back().resize(entry.offset);
-        pieces_.emplace_back().reserve(std::max(kItemRoom, item.size()));
-        pieces_.back() = std::move(item);
+        pieces_.push_back(std::move(next));
         entry.piece = pieces_.size() - 1;
         entry.offset = 0;
         moved = true;

@@ -446,10 +446,14 @@ class SheetDataStream {
         n.has_ref = true;
         n.style = values[1];
         n.type = values[2];
-        n.ph = seen[3] && !values[3].empty() &&
-               std::string_view("1tTyY").find(values[3][0]) != std::string_view::npos;
+        n.ph = seen[3] && phonetics_shown(values[3]);
         x_.skip_ahead(end);
         return true;
+    }
+
+    // The `ph` attribute's value read as the tree reads a boolean.
+    static bool phonetics_shown(std::string_view value) {
+        return !value.empty() && std::string_view("1tTyY").find(value[0]) != std::string_view::npos;
     }
 
     // A byte of an attribute value that decoding keeps as it is (and that ends no value).
@@ -471,7 +475,7 @@ class SheetDataStream {
                 n.style = decode_attribute(a.raw, style_);
             } else if (name == "ph") {
                 const std::string_view v = decode_attribute(a.raw, scratch_);
-                n.ph = !v.empty() && std::string_view("1tTyY").find(v[0]) != std::string_view::npos;
+                n.ph = phonetics_shown(v);
             }
         }
         for (;;) {
