@@ -138,7 +138,11 @@ void ColumnTextIndex::build(Map& map, const Worksheet& ws, int col) {
 }
 
 void ColumnTextIndex::scan_row(Map& map, const Worksheet& ws, int col, int row) {
-    const Cell* cell = ws.data().column(col).find(row);
+    scan_cell(map, ws, col, row, ws.data().column(col).find(row));
+}
+
+void ColumnTextIndex::scan_cell(Map& map, const Worksheet& ws, int col, int row,
+                                const Cell* cell) {
     if (!cell || !cell->has_content()) return;
     map.max_row = std::max(map.max_row, row);
     bool constant = !map.formulas || !cell->has_formula();
@@ -159,7 +163,8 @@ void ColumnTextIndex::scan_row(Map& map, const Worksheet& ws, int col, int row) 
 void ColumnTextIndex::scan(Map& map, const Worksheet& ws, int col) {
     clear(map);
     const Column& column = ws.data().column(col);
-    for (std::size_t i = 0; i < column.size(); ++i) scan_row(map, ws, col, column.row_at(i));
+    for (std::size_t i = 0; i < column.size(); ++i)
+        scan_cell(map, ws, col, column.row_at(i), &column.cell_at(i));
     map.scanned = true;
 }
 

@@ -32,6 +32,8 @@ class Worksheet;
 
 namespace host::model::detail {
 
+struct Cell;
+
 // On by default; the differential tests turn it off to get the walking search's answers.
 bool find_index_enabled();
 void set_find_index_enabled(bool on);
@@ -80,6 +82,7 @@ class ColumnTextIndex {
     void build(Map& map, const Worksheet& ws, int col);
     void scan(Map& map, const Worksheet& ws, int col);
     void scan_row(Map& map, const Worksheet& ws, int col, int row);
+    void scan_cell(Map& map, const Worksheet& ws, int col, int row, const Cell* cell);
     // Whether a scanned column may hold the key; false means no cell of it shows the key.
     static bool may_hold(const Map& map, std::string_view key, bool number_like);
     void bring_up_to_date(Map& map, const Worksheet& ws, int col, bool number_like);
