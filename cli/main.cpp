@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef QUVERO_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -18,15 +22,21 @@ namespace {
 
 constexpr int kUsageExit = 2;
 
-// Opening a workbook makes hundreds of thousands of small allocations in bursts, and by
-// default the heap grows a little at a time, each step costing fresh pages from the kernel.
-// Growing it in large steps (address space only; pages are still touched on use) took a third
-// off recalculating a 60,000-row workbook. Blocks up to 32 MB (the part buffers included) come
-// from that heap too, and the kernel is asked to back it with huge pages where it can: a
-// recalculation touches about 100 MB afresh, and 4 KB pages made that some 25,000 page faults,
-// a quarter of the wall time on a virtual machine. Where huge pages are not offered the advice
-// is refused and nothing changes.
-void GrowTheHeapInLargeSteps() {
+#ifdef QUVERO_MIMALLOC
+// The command is linked with mimalloc (Debian's libmimalloc), which replaces malloc for the
+// whole process: opening a workbook makes hundreds of thousands of small allocations in
+// bursts and frees most of them again, which mimalloc's per-size pages serve with less work
+// and less memory than glibc's heap. A recalculation touches about 100 MB afresh, and 4 KB
+// pages made that some 25,000 page faults on a virtual machine: its segments are asked to be
+// backed by huge pages where the kernel offers them (the advice is refused otherwise).
+void TuneTheAllocator() { mi_option_set(mi_option_large_os_pages, 1); }
+#else
+// Without mimalloc (sanitizer builds) glibc's heap is tuned instead. By default it grows a
+// little at a time, each step costing fresh pages from the kernel; growing it in large steps
+// (address space only; pages are still touched on use) took a third off recalculating a
+// 60,000-row workbook. Blocks up to 32 MB (the part buffers included) come from that heap
+// too, and the kernel is asked to back it with huge pages where it can.
+void TuneTheAllocator() {
     constexpr int kTopPad = 256 << 20;
     mallopt(M_TOP_PAD, kTopPad);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator accepts
@@ -43,6 +53,7 @@ void GrowTheHeapInLargeSteps() {
     const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(after) & ~(kHugePage - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
+#endif
 
 CLI::App* AddEval(CLI::App& app, std::string& formula) {
     CLI::App* eval = app.add_subcommand(
@@ -170,7 +181,7 @@ CLI::App* AddAddin(CLI::App& app, quvero::cli::AddinOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    GrowTheHeapInLargeSteps();
+    TuneTheAllocator();
     CLI::App app{"quvero: quantity take-off from the command line"};
     app.require_subcommand(1);
     std::string formula;

@@ -146,3 +146,16 @@ function(quvero_test target)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# quvero_fast_allocator(<executable>)
+#   Links the program with mimalloc (Debian's libmimalloc), which then serves malloc for the
+#   whole process, and defines QUVERO_MIMALLOC for its sources. Sanitizer and fuzz builds keep
+#   glibc's allocator, which the sanitizers replace with their own.
+function(quvero_fast_allocator target)
+  if(QUVERO_SANITIZE OR QUVERO_FUZZ)
+    return()
+  endif()
+  find_package(mimalloc 2.0 REQUIRED CONFIG)
+  target_link_libraries(${target} PRIVATE mimalloc)
+  target_compile_definitions(${target} PRIVATE QUVERO_MIMALLOC)
+endfunction()
