@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "addin/engine/cells.hpp"
 #include "addin/engine/sheet_layout.hpp"
 #include "cli/detail/text_table.hpp"
 
@@ -17,8 +18,12 @@ std::string Text(host::model::Worksheet& sheet, int row, int column) {
     return sheet.cells(row, column).text();
 }
 
-bool IsSummaryMarker(const std::string& a) {
-    return a == calcbridge::kSubtotalMarker || a == calcbridge::kTotalMarker;
+// A summary row is marked in column a as the engine reads the marker (the value's text, not
+// what a number format shows), so the listing names the rows the engine summed.
+bool IsSummaryRow(host::model::Worksheet& sheet, int row) {
+    const host::Value marker = sheet.cells(row, col::a).value();
+    return calcbridge::detail::ValueTextIs(marker, calcbridge::kSubtotalMarker) ||
+           calcbridge::detail::ValueTextIs(marker, calcbridge::kTotalMarker);
 }
 
 int FirstItemRow(std::string_view kind) {
@@ -88,7 +93,7 @@ std::vector<ComputedRow> computed_rows(host::model::Worksheet& sheet, std::strin
                                        int last_row) {
     std::vector<ComputedRow> rows;
     for (int row = FirstItemRow(kind); row <= last_row; ++row) {
-        if (IsSummaryMarker(Text(sheet, row, col::a))) {
+        if (IsSummaryRow(sheet, row)) {
             rows.push_back({row, RowRole::Summary});
         } else if (!sheet.cells(row, col::f).value().is_empty()) {
             rows.push_back({row, RowRole::Item});
