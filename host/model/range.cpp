@@ -65,7 +65,6 @@ void for_used_cells(Worksheet& sheet, const Area& a, F&& fn) {
 
 }  // namespace
 
-Range::Range(Worksheet& sheet, const Area& area) : sheet_(&sheet), area_(area) { check_area(area); }
 
 Workbook& Range::workbook() const { return sheet_->workbook(); }
 Application& Range::application() const { return sheet_->application(); }

@@ -75,7 +75,8 @@ struct PhoneticRun {
 class Range {
   public:
     // Throws HostError 1004 when the area is outside the sheet.
-    Range(Worksheet& sheet, const Area& area);
+    // Inline: the add-in makes a Range for nearly every cell it reads or writes.
+    Range(Worksheet& sheet, const Area& area) : sheet_(&sheet), area_(area) { check_area(area); }
 
     Worksheet& worksheet() const { return *sheet_; }
     Workbook& workbook() const;

@@ -86,7 +86,6 @@ void Worksheet::restore_properties(std::string name, bool visible, PageSetup pag
     internals(application()).notify({ModelChange::Kind::Sheets, nullptr, workbook_, {}});
 }
 
-Range Worksheet::cells(int row, int column) { return Range(*this, {row, column, row, column}); }
 Range Worksheet::cells() { return Range(*this, {1, 1, kMaxRow, kMaxColumn}); }
 Range Worksheet::range(std::string_view a1_address) {
     return Range(*this, parse_a1_area(a1_address));

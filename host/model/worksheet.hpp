@@ -138,7 +138,7 @@ class Worksheet {
     void set_visible(bool visible);
 
     // Cells and ranges; HostError 1004 outside the sheet or for a bad address.
-    Range cells(int row, int column);
+    Range cells(int row, int column) { return Range(*this, {row, column, row, column}); }
     Range cells();  // every cell of the sheet
     Range range(std::string_view a1_address);
     Range range(const Range& cell1, const Range& cell2);
