@@ -11,7 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "host/text/number_text.hpp"
 
 namespace host::formula::detail {
 
@@ -64,10 +67,32 @@ double scaled(std::int64_t mantissa, int digits) {
     return std::strtod(text.c_str(), nullptr);
 }
 
+// A value with a short decimal form (text::short_decimal) has those digits as its 15-digit
+// decimal, padded with zeros, so it is rounded on them without converting it: most quantities
+// the engine rounds are of this kind. Empty for other values and for cuts left of the point.
+std::optional<double> round_short_decimal(double value, int digits, Rounding mode) {
+    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000};
+    if (digits < 0) return std::nullopt;
+    const std::optional<text::ShortDecimal> d = text::short_decimal(value);
+    if (!d) return std::nullopt;
+    if (d->places <= digits) return value;  // no digit beyond the cut
+    const std::uint64_t cut = kPowers[d->places - digits];
+    std::uint64_t mantissa = d->digits / cut;
+    const std::uint64_t rest = d->digits % cut;
+    const bool up = mode == Rounding::TowardZero         ? false
+                    : mode == Rounding::HalfAwayFromZero ? rest >= cut / 2
+                                                         : rest != 0;
+    if (up) ++mantissa;
+    if (mantissa == 0) return 0.0;
+    const double result = scaled(static_cast<std::int64_t>(mantissa), digits);
+    return d->negative ? -result : result;
+}
+
 }  // namespace
 
 double round_decimal(double value, int digits, Rounding mode) {
     if (value == 0 || !std::isfinite(value)) return value;
+    if (const std::optional<double> quick = round_short_decimal(value, digits, mode)) return *quick;
     if (digits > 400) digits = 400;
     if (digits < -400) digits = -400;
     const bool negative = value < 0;

@@ -49,8 +49,8 @@ double reference_round(double value, int digits, Mode mode) {
     return value < 0 ? -result : result;
 }
 
-// The values: random doubles of every magnitude, short decimals (the kind estimators type,
-// whose binary forms sit just off a tie), and exact ties at the 15th digit.
+// The values: random doubles of every magnitude, short decimals of up to four places (the kind
+// estimators type, whose binary forms sit just off a tie), and exact ties at the 15th digit.
 std::vector<double> sample_values() {
     std::mt19937_64 random(20261215);
     std::vector<double> values;
@@ -59,6 +59,12 @@ std::vector<double> sample_values() {
     for (int i = 0; i < 15000; ++i) values.push_back(unit(random) * std::pow(10.0, power(random)));
     std::uniform_int_distribution<long long> cents(-10'000'000, 10'000'000);
     for (int i = 0; i < 15000; ++i) values.push_back(static_cast<double>(cents(random)) / 1000);
+    // Four places, up to the largest magnitude that is rounded on its short decimal form (2^33)
+    // and just past it.
+    std::uniform_int_distribution<long long> tenths_of_thousandths(-90'000'000'000'000,
+                                                                   90'000'000'000'000);
+    for (int i = 0; i < 5000; ++i)
+        values.push_back(static_cast<double>(tenths_of_thousandths(random)) / 10000);
     for (long long m = 1; m < 2000; m += 7) {
         values.push_back(1e15 + static_cast<double>(m) + 0.5);  // exact ties past 15 digits
         values.push_back(static_cast<double>(m) * 0.005);
@@ -103,7 +109,7 @@ TEST(Rounding, RoundUpAndDownAgreeWithTheReference) {
     const auto down = host::formula::parse("=ROUNDDOWN(R1C1,R1C2)", Notation::R1C1);
     ASSERT_TRUE(up && down);
     std::vector<double> values = sample_values();
-    values.resize(30000);
+    values.resize(35000);
     for (double v : values) {
         for (int d : {-3, 0, 1, 2, 3, 16}) {
             quvero_test::TestBook book;
