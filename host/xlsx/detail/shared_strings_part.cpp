@@ -27,12 +27,20 @@ void append_t(std::string& out, const std::string& text) {
     out += "</t>";
 }
 
+// Nearly every item with guides has the same properties: their element is kept, per thread,
+// and written again while they repeat.
 void append_phonetic_properties(std::string& out, const PhoneticProperties& p) {
-    out += "<phoneticPr";
-    append_attr(out, "fontId", p.font_id);
-    append_attr(out, "type", p.type);
-    append_attr(out, "alignment", p.alignment);
-    out += "/>";
+    thread_local PhoneticProperties last;
+    thread_local std::string last_element;
+    if (last_element.empty() || !(p == last)) {
+        last = p;
+        last_element = "<phoneticPr";
+        append_attr(last_element, "fontId", p.font_id);
+        append_attr(last_element, "type", p.type);
+        append_attr(last_element, "alignment", p.alignment);
+        last_element += "/>";
+    }
+    out += last_element;
 }
 
 struct StringSink : pugi::xml_writer {

@@ -94,24 +94,42 @@ void append_xstring(std::string& out, std::string_view text) {
     out.append(text.data() + start, text.size() - start);
 }
 
+namespace {
+
+// Bytes an attribute value cannot hold as they are: markup characters, the quote and control
+// characters.
+constexpr std::array<bool, 256> kAttributeSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int ch = 0; ch < 0x20; ++ch) special[ch] = true;
+    special['&'] = special['<'] = special['>'] = special['"'] = true;
+    return special;
+}();
+
+}  // namespace
+
+// The runs between special bytes are copied whole, as in append_xstring.
 void append_attr(std::string& out, std::string_view name, std::string_view value) {
     out += ' ';
     out += name;
     out += "=\"";
-    for (const char c : value) {
+    size_t start = 0;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
         const auto ch = static_cast<unsigned char>(c);
+        if (!kAttributeSpecial[ch]) continue;
+        out.append(value.data() + start, i - start);
+        start = i + 1;
         if (const char* entity = markup_entity(c)) {
             out += entity;
         } else if (c == '"') {
             out += "&quot;";
-        } else if (ch < 0x20) {
+        } else {
             out += "&#";
             append_int(out, ch);
             out += ';';
-        } else {
-            out += c;
         }
     }
+    out.append(value.data() + start, value.size() - start);
     out += '"';
 }
 

@@ -57,7 +57,8 @@ TEST(XlsxXmlText, StringsReadBackUnchanged) {
 }
 
 TEST(XlsxXmlText, AttributeValuesReadBackUnchanged) {
-    for (const std::string value : {"宋体", "a\"b'c", "<&>", "tab\there", ""}) {
+    for (const std::string value :
+         {"宋体", "a\"b'c", "<&>", "tab\there", "", "runs <between> & \"around\"\nspecial bytes"}) {
         std::string xml = "<e";
         detail::append_attr(xml, "val", value);
         xml += "/>";
