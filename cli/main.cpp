@@ -3,10 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#ifdef QUVERO_MIMALLOC
-#include <mimalloc.h>
-#endif
-
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -26,10 +22,11 @@ constexpr int kUsageExit = 2;
 // The command is linked with mimalloc (Debian's libmimalloc), which replaces malloc for the
 // whole process: opening a workbook makes hundreds of thousands of small allocations in
 // bursts and frees most of them again, which mimalloc's per-size pages serve with less work
-// and less memory than glibc's heap. A recalculation touches about 100 MB afresh, and 4 KB
-// pages made that some 25,000 page faults on a virtual machine: its segments are asked to be
-// backed by huge pages where the kernel offers them (the advice is refused otherwise).
-void TuneTheAllocator() { mi_option_set(mi_option_large_os_pages, 1); }
+// and less memory than glibc's heap. It is used as it comes. Backing its memory with huge
+// pages (an arena of address space advised to them) cut the page faults of a 60,000-row
+// recalculation by half but was only 3 % faster, and its peak grew from 94 MB to 105 MB:
+// partly used huge pages of many size classes.
+void TuneTheAllocator() {}
 #else
 // Without mimalloc (sanitizer builds) glibc's heap is tuned instead. By default it grows a
 // little at a time, each step costing fresh pages from the kernel; growing it in large steps

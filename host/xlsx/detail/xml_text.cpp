@@ -144,7 +144,7 @@ void append_attr(std::string& out, std::string_view name, std::int64_t value) {
 void append_int(std::string& out, std::int64_t value) {
     char buffer[24];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 namespace {
@@ -201,6 +201,7 @@ void append_number(std::string& out, double value) {
     last_bits = bits;
 }
 
+// Made in a buffer and appended once: every cell written has its reference.
 void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {
     char letters[8];
     int n = 0;
@@ -208,8 +209,11 @@ void append_cell_ref(std::string& out, std::uint32_t row, std::uint32_t col) {
         letters[n++] = static_cast<char>('A' + (col - 1) % 26);
         col = (col - 1) / 26;
     }
-    while (n > 0) out += letters[--n];
-    append_int(out, row);
+    char ref[32];
+    char* at = ref;
+    while (n > 0) *at++ = letters[--n];
+    at = std::to_chars(at, ref + sizeof ref, row).ptr;
+    out.append(ref, static_cast<std::size_t>(at - ref));
 }
 
 }  // namespace host::xlsx::detail
