@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#ifdef QUVERO_MIMALLOC
+#include <mimalloc.h>
+#endif
+
 #include <CLI/CLI.hpp>
 #include <cstdint>
 #include <iostream>
@@ -22,11 +26,13 @@ constexpr int kUsageExit = 2;
 // The command is linked with mimalloc (Debian's libmimalloc), which replaces malloc for the
 // whole process: opening a workbook makes hundreds of thousands of small allocations in
 // bursts and frees most of them again, which mimalloc's per-size pages serve with less work
-// and less memory than glibc's heap. It is used as it comes. Backing its memory with huge
-// pages (an arena of address space advised to them) cut the page faults of a 60,000-row
-// recalculation by half but was only 3 % faster, and its peak grew from 94 MB to 105 MB:
-// partly used huge pages of many size classes.
-void TuneTheAllocator() {}
+// and less memory than glibc's heap. A recalculation touches about 100 MB afresh, and 4 KB
+// pages made that some 30,000 page faults, a tenth of the wall time on a virtual machine: the
+// memory mimalloc takes from now on is asked to be backed by huge pages where the kernel
+// offers them (they are refused otherwise, and nothing changes). 60,000 rows: 20,000 faults,
+// peak 94 MB. The memory it took while the process started stays in small pages: with all of
+// it in huge pages (the option set in the environment) the peak was 100-107 MB.
+void TuneTheAllocator() { mi_option_set(mi_option_large_os_pages, 1); }
 #else
 // Without mimalloc (sanitizer builds) glibc's heap is tuned instead. By default it grows a
 // little at a time, each step costing fresh pages from the kernel; growing it in large steps

@@ -9,6 +9,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "host/xlsx/detail/helper_cpu.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -136,8 +137,9 @@ class SharedStringsJob {
     // The part's stored bytes are taken here; they are inflated and checked on the thread.
     SharedStringsJob(const PackageReader& package, std::string part)
         : package_(package), part_(std::move(part)) {
-        streamed_ =
-            std::async(std::launch::async, [this, fetched = package.fetch(part_)]() mutable {
+        streamed_ = std::async(std::launch::async, [this, fetched = package.fetch(part_),
+                                                    cpu = detail::caller_cpu()]() mutable {
+                detail::keep_off_cpu(cpu);
                 xml_.bytes = PackageReader::finish(std::move(fetched));
                 return stream_shared_strings(xml_.bytes, strings_);
             });

@@ -3,6 +3,8 @@
 // hand, each local header completed in place once its part is done.
 #include "host/xlsx/detail/zip_stream.hpp"
 
+#include "host/xlsx/detail/helper_cpu.hpp"
+
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -155,7 +157,11 @@ struct ZipFileWriter::Impl {
     std::thread helper;
 
     explicit Impl(int fd) : fd(fd) {
-        if (std::thread::hardware_concurrency() >= 2) helper = std::thread([this] { help(); });
+        if (std::thread::hardware_concurrency() >= 2)
+            helper = std::thread([this, cpu = caller_cpu()] {
+                keep_off_cpu(cpu);
+                help();
+            });
     }
 
     ~Impl() {
