@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <exception>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "host/formula/formula.hpp"
@@ -18,6 +20,7 @@
 #include "host/xlsx/detail/drawing_groups.hpp"
 #include "host/xlsx/detail/file_extras.hpp"
 #include "host/xlsx/detail/header_footer.hpp"
+#include "host/xlsx/detail/helper_cpu.hpp"
 #include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/style_mapping.hpp"
 #include "host/xlsx/detail/xml_util.hpp"
@@ -419,6 +422,63 @@ struct SheetReader {
                                               count[static_cast<std::size_t>(col)]);
     }
 
+    // Putting the cells into the model is most of opening a big sheet once its part is read,
+    // and the columns are independent: the columns of plain values (no formula: formulas share
+    // the parse state) are split between this thread and a second one, each column filled by
+    // one thread only. Nothing both write is shared: every column exists beforehand and the
+    // sheet's used width already reaches the widest one, so filling only reads them.
+    void load_cells() {
+        constexpr std::size_t kRichWeight = 4;  // a text with runs or guides costs about that
+        constexpr std::size_t kWorthASecondThread = 20000;
+        std::vector<std::size_t> weight(model::kMaxColumn + 1, 0);
+        std::vector<bool> has_formulas(model::kMaxColumn + 1, false);
+        std::size_t total = 0;
+        int widest = 0;
+        for (const Cell& c : in.cells) {
+            if (!goes_into_model(c)) continue;
+            const std::size_t w = c.rich && c.value.is_text() ? kRichWeight : 1;
+            weight[c.col] += w;
+            total += w;
+            widest = std::max(widest, static_cast<int>(c.col));
+            if (!c.formula.empty() || c.shared_index >= 0) has_formulas[c.col] = true;
+        }
+        std::vector<bool> second(model::kMaxColumn + 1, false);
+        std::size_t second_weight = 0;
+        if (total >= kWorthASecondThread && std::thread::hardware_concurrency() >= 2)
+            for (int col = widest; col >= 1; --col)
+                if (!has_formulas[col] && weight[col] > 0 &&
+                    second_weight + weight[col] <= total / 2) {
+                    second[col] = true;
+                    second_weight += weight[col];
+                }
+        if (second_weight == 0) {
+            for (Cell& c : in.cells)
+                if (goes_into_model(c)) load_cell(c);
+            return;
+        }
+        model::detail::SheetData& data = ws.data();
+        data.used_width = std::max(data.used_width, widest);
+        std::exception_ptr failed;
+        std::thread helper([&, cpu = detail::caller_cpu()] {
+            detail::keep_off_cpu(cpu);
+            try {
+                for (Cell& c : in.cells)
+                    if (goes_into_model(c) && second[c.col]) load_cell(c);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        });
+        try {
+            for (Cell& c : in.cells)
+                if (goes_into_model(c) && !second[c.col]) load_cell(c);
+        } catch (...) {
+            helper.join();
+            throw;
+        }
+        helper.join();
+        if (failed) std::rethrow_exception(failed);
+    }
+
     void load() {
         check_content_fits();
         if (!in.code_name.empty()) ws.set_code_name(in.code_name);
@@ -426,8 +486,7 @@ struct SheetReader {
         load_rows();
         load_cell_styles();
         reserve_columns();
-        for (Cell& c : in.cells)
-            if (goes_into_model(c)) load_cell(c);
+        load_cells();
         std::vector<Cell>().swap(in.cells);  // the sheet has them now
         load_merges_and_formats();
         load_page_setup();

@@ -491,3 +491,34 @@ TEST(XlsxWorkbookFile, RepeatedTextsOfAColumnOpenAgainAsTheyWere) {
         }
     }
 }
+
+// A sheet large enough to be loaded on two threads: plain numbers, texts with coloured runs,
+// guided texts, formulas and a far column come back as they were saved.
+TEST(XlsxWorkbookFile, ALargeSheetOfEveryKindOfCellOpensAsItWasSaved) {
+    xlsx_test::ScratchDir dir;
+    Application app;
+    app.set_workbook_io(fixed_clock_io());
+    Workbook& wb = app.add_workbook();
+    Worksheet& ws = wb.sheet(1);
+    app.set_enable_events(false);
+    for (int row = 1; row <= 4000; ++row) {
+        ws.cells(row, 1).set_value(static_cast<double>(row) * 0.25);
+        Range name = ws.cells(row, 3);
+        name.set_value(row % 3 == 0 ? "管道" : "√管道" + std::to_string(row % 11));
+        if (row % 3 != 0) name.characters(1, 1).font().set_color_index(3 + row % 2);
+        // Few formulas: each one entered recalculates the others.
+        if (row % 20 == 0) ws.cells(row, 5).set_formula("=A" + std::to_string(row) + "*2");
+        Range formula = ws.cells(row, 6);
+        formula.set_value("<V" + std::to_string(row % 50) + ">*0.24");
+        formula.characters(1, 4).set_phonetic_characters(std::to_string(row % 50) + ".5");
+        if (row % 4 == 0) ws.cells(row, 27).set_value("&" + std::to_string(row));
+    }
+    app.set_enable_events(true);
+    const std::string before = xlsx_test::snapshot(wb);
+    ASSERT_TRUE(wb.save_as(dir.file("large.xlsx")));
+    Application reader;
+    reader.set_workbook_io(fixed_clock_io());
+    Workbook& back = reader.open_workbook(dir.file("large.xlsx"));
+    EXPECT_EQ(xlsx_test::snapshot(back), before);
+    EXPECT_EQ(back.sheet(1).cells(4000, 5).value(), host::Value(2000.0));
+}
