@@ -341,11 +341,15 @@ class SheetDataStream {
 
     void read() {
         for (;;) {
+            if (RowAttributes a; plain_row(a)) {
+                row_cells(a);
+                continue;
+            }
             const XmlStream::Event e = x_.next();
             if (e == XmlStream::Event::End) break;
             if (e != XmlStream::Event::Start) continue;
             if (x_.local() == "row")
-                row();
+                row_cells(row_attributes());
             else
                 skip_element(x_);
         }
@@ -364,7 +368,7 @@ class SheetDataStream {
         return v == "1" || v == "true" || v == "on";
     }
 
-    void row() {
+    RowAttributes row_attributes() {
         RowAttributes a;
         if (find_attribute(x_, "r")) a.r = stream_int(first("r", scratch_));
         if (find_attribute(x_, "ht")) a.info.height = parse_number(first("ht", scratch_));
@@ -375,6 +379,88 @@ class SheetDataStream {
             a.info.style = static_cast<int>(
                 (has_s ? stream_int(first("s", scratch_)) : std::nullopt).value_or(0));
         }
+        return a;
+    }
+
+    // The start tag of a row in the plain form writers use, `<row r="5" ht="22.8"
+    // customHeight="1">`: attributes separated by one space, double quotes, values needing no
+    // decoding, no attribute given twice, and content. It is taken from the bytes at once, its
+    // attributes read as row_attributes() reads them; any other form is left to the reader.
+    bool plain_row(RowAttributes& a) {
+        const std::string_view b = x_.ahead();
+        if (!bytes_at(b, 0, "<row ")) return false;
+        std::size_t i = 4;
+        std::string_view r, ht, s;
+        bool has_r = false, has_ht = false, has_s = false;
+        bool custom_height = false, hidden = false, custom_format = false;
+        bool seen_custom_height = false, seen_hidden = false, seen_custom_format = false;
+        std::vector<std::string_view>& names = row_attribute_names_;
+        names.clear();
+        while (i < b.size() && b[i] == ' ') {
+            ++i;
+            const std::size_t name_start = i;
+            while (i < b.size() && name_byte(b[i])) ++i;
+            const std::string_view name = b.substr(name_start, i - name_start);
+            if (name.empty() || !name_start_byte(name[0]) || i + 1 >= b.size() || b[i] != '=' ||
+                b[i + 1] != '"')
+                return false;
+            for (std::string_view earlier : names)
+                if (earlier == name) return false;  // malformed: left to the reader's checks
+            names.push_back(name);
+            i += 2;
+            const std::size_t value_start = i;
+            while (i < b.size() && plain_value_byte(b[i])) ++i;
+            if (i >= b.size() || b[i] != '"') return false;
+            const std::string_view value = b.substr(value_start, i - value_start);
+            ++i;
+            const std::size_t colon = name.rfind(':');
+            const std::string_view local =
+                colon == std::string_view::npos ? name : name.substr(colon + 1);
+            // The first of a local name counts, as find_attribute gives it.
+            const auto take = [&](bool& seen, std::string_view& into) {
+                if (!seen) into = value;
+                seen = true;
+            };
+            const auto flag = [&](bool& seen, bool& into) {
+                if (!seen) into = value == "1" || value == "true" || value == "on";
+                seen = true;
+            };
+            if (local == "r")
+                take(has_r, r);
+            else if (local == "ht")
+                take(has_ht, ht);
+            else if (local == "s")
+                take(has_s, s);
+            else if (local == "customHeight")
+                flag(seen_custom_height, custom_height);
+            else if (local == "hidden")
+                flag(seen_hidden, hidden);
+            else if (local == "customFormat")
+                flag(seen_custom_format, custom_format);
+        }
+        if (i >= b.size() || b[i] != '>') return false;
+        if (has_r) a.r = stream_int(r);
+        if (has_ht) a.info.height = parse_number(ht);
+        a.info.custom_height = custom_height;
+        a.info.hidden = hidden;
+        if (custom_format)
+            a.info.style =
+                static_cast<int>((has_s ? stream_int(s) : std::nullopt).value_or(0));
+        x_.enter_ahead(i + 1, b.substr(1, 3));
+        return true;
+    }
+
+    // The bytes of a name in the plain forms: ASCII letters, digits and the few marks names use,
+    // not starting with a digit or mark other than ':' and '_'.
+    static bool name_start_byte(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ':' || c == '_';
+    }
+    static bool name_byte(char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == ':' || c == '_' || c == '-' || c == '.';
+    }
+
+    void row_cells(const RowAttributes& a) {
         apply_row(a, r_, sheet_);
         std::uint32_t col = 0;
         for (;;) {
@@ -382,6 +468,7 @@ class SheetDataStream {
                 add_streamed_cell(n, col);
                 continue;
             }
+            if (x_.leave_ahead("row")) return;
             const XmlStream::Event e = x_.next();
             if (e == XmlStream::Event::End) return;
             if (e != XmlStream::Event::Start) continue;
@@ -412,7 +499,7 @@ class SheetDataStream {
         while (i < b.size() && b[i] == ' ') {
             ++i;
             std::size_t k = next_name;
-            while (k < 4 && !b.substr(i).starts_with(kNames[k])) ++k;
+            while (k < 4 && !bytes_at(b, i, kNames[k])) ++k;
             if (k == 4) return false;
             i += kNames[k].size();
             if (i + 1 >= b.size() || b[i] != '=' || b[i + 1] != '"') return false;
@@ -427,15 +514,15 @@ class SheetDataStream {
         }
         if (!seen[0]) return false;
         std::size_t end;
-        if (b.substr(i).starts_with("/>")) {
+        if (bytes_at(b, i, "/>")) {
             end = i + 2;
-        } else if (b.substr(i).starts_with("></c>")) {
+        } else if (bytes_at(b, i, "></c>")) {
             end = i + 5;
-        } else if (b.substr(i).starts_with("><v>")) {
+        } else if (bytes_at(b, i, "><v>")) {
             const std::size_t start = i + 4;
             std::size_t t = start;
             while (t < b.size() && b[t] != '<' && b[t] != '&' && b[t] != '\r') ++t;
-            if (!b.substr(t).starts_with("</v></c>")) return false;
+            if (!bytes_at(b, t, "</v></c>")) return false;
             n.v = b.substr(start, t - start);
             n.has_v = true;
             end = t + 8;
@@ -448,6 +535,15 @@ class SheetDataStream {
         n.type = values[2];
         n.ph = seen[3] && phonetics_shown(values[3]);
         x_.skip_ahead(end);
+        return true;
+    }
+
+    // Whether `b` holds `s` from `at` on. Compared byte by byte: the texts are a few bytes, and
+    // the library's comparison of views (a call to memcmp each) was a sixth of reading a sheet.
+    static bool bytes_at(std::string_view b, std::size_t at, std::string_view s) {
+        if (at > b.size() || b.size() - at < s.size()) return false;
+        for (std::size_t j = 0; j < s.size(); ++j)
+            if (b[at + j] != s[j]) return false;
         return true;
     }
 
@@ -545,6 +641,7 @@ class SheetDataStream {
     std::uint32_t r_ = 0;
     // Decoded text lives here while the cell is read; most text needs no decoding at all.
     std::string ref_, type_, style_, v_, f_, scratch_;
+    std::vector<std::string_view> row_attribute_names_;
 };
 
 void read_views(pugi::xml_node views, Worksheet& sheet) {

@@ -62,6 +62,25 @@ class XmlStream {
         token_ = p_;
         p_ += n;
     }
+    // Consumes `n` bytes of ahead() that the caller has checked to be the well-formed start tag
+    // of a non-empty element named `name` (a view into the bytes), whose attributes it has
+    // taken itself: the element is open as after next(), without its attributes.
+    void enter_ahead(std::size_t n, std::string_view name) {
+        skip_ahead(n);
+        open_.push_back(name);
+    }
+    // When ahead() is the end tag "</name>" of the element open now, consumes it as next()
+    // would (without telling its names) and returns true.
+    bool leave_ahead(std::string_view name) {
+        if (pending_end_ || open_.empty() || open_.back() != name) return false;
+        const std::size_t n = name.size() + 3;
+        if (static_cast<std::size_t>(end_ - p_) < n || p_[0] != '<' || p_[1] != '/' ||
+            std::string_view(p_ + 2, name.size()) != name || p_[n - 1] != '>')
+            return false;
+        skip_ahead(n);
+        open_.pop_back();
+        return true;
+    }
 
   private:
     void prolog();

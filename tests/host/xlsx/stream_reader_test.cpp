@@ -179,6 +179,19 @@ TEST(XlsxStreamReader, HandWrittenSheetDataReadsAsTheTreeReadsIt) {
         "<row r=\"9\" hidden=\"1\"/>",
         "<x:row r=\"10\" x:hidden=\"1\">",
         "<row r=\"3\">",
+        // The plain form rows are written in, and forms a step away from it.
+        "<row r=\"4\" ht=\"22.799999999999997\" customHeight=\"1\">",
+        "<row r=\"6\" x14ac:dyDescent=\"0.25\" customFormat=\"1\" s=\"2\">",
+        "<row r=\"7\" customFormat=\"true\">",
+        "<row r=\"8\" r=\"9\">",
+        "<row r=\"11\" x:r=\"12\" x:ht=\"3\" ht=\"4\">",
+        "<row r='13'>",
+        "<row  r=\"14\">",
+        "<row r=\"15\" ht=\"1&#48;\">",
+        "<row r=\"16\" hidden=\"1\" x:hidden=\"0\">",
+        "<row r=\"17\"\thidden=\"1\">",
+        "<row r=\"18\" ht=\"x\" s=\"1\">",
+        "<row r=\"21\" ht=\"6\" >",
     };
     for (const char* cell : kCells) {
         for (size_t i = 1; i < std::size(rows); ++i) {
@@ -219,6 +232,9 @@ TEST(XlsxStreamReader, PartsTheStreamDoesNotReadGoToTheTree) {
         // Not well-formed: the tree gives the error.
         sheet_part("<sheetData><row><c><v>1</v></row></sheetData>"),
         sheet_part("<sheetData><row><c r=\"A1\"a=\"1\"/></row></sheetData>"),
+        sheet_part("<sheetData><row r=\"1\"ht=\"5\"><c r=\"A1\"/></row></sheetData>"),
+        sheet_part("<sheetData><row r=\"1\" 1a=\"2\"><c r=\"A1\"/></row></sheetData>"),
+        sheet_part("<sheetData><row r=\"1\"><c r=\"A1\"/></rows></sheetData>"),
         sheet_part("<sheetData><row><c r=\"A1\"><v>1</v></c></row>"),
         sheet_part("<sheetData><row><c r=\"A1></c></row></sheetData>"),
         [] {
