@@ -26,19 +26,12 @@ constexpr int kUsageExit = 2;
 // The command is linked with mimalloc (Debian's libmimalloc), which replaces malloc for the
 // whole process: opening a workbook makes hundreds of thousands of small allocations in
 // bursts and frees most of them again, which mimalloc's per-size pages serve with less work
-// and less memory than glibc's heap. A recalculation touches about 100 MB afresh, and 4 KB
-// pages made that some 30,000 page faults, a tenth of the wall time on a virtual machine:
-// - the memory mimalloc takes from now on is asked to be backed by huge pages where the kernel
-//   offers them (they are refused otherwise, and nothing changes). The memory it took while
-//   the process started stays in small pages: with all of it in huge pages (the option set in
-//   the environment) the peak was 100-107 MB instead of 94 MB;
-// - memory freed is kept for reuse instead of being handed back after 25 ms and faulted in
-//   again (what reading a workbook frees, saving it takes again); the command is short-lived.
-// 60,000 rows: 29,000 page faults to 17,000, peak 91 MB to 94 MB, 4 % less time.
-void TuneTheAllocator() {
-    mi_option_set(mi_option_large_os_pages, 1);
-    mi_option_set(mi_option_allow_decommit, 0);
-}
+// and less memory than glibc's heap. Memory freed is kept for reuse instead of being handed
+// back after 25 ms and faulted in again (what reading a workbook frees, saving takes again);
+// the command is short-lived. Huge pages are not asked for: they took a few percent off the
+// time, but the peak of a 60,000-row recalculation then depended on how many the kernel had
+// free, 94 MB or 109 MB from one run to the next (partly used pages of many size classes).
+void TuneTheAllocator() { mi_option_set(mi_option_allow_decommit, 0); }
 #else
 // Without mimalloc (sanitizer builds) glibc's heap is tuned instead. By default it grows a
 // little at a time, each step costing fresh pages from the kernel; growing it in large steps

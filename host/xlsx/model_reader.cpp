@@ -423,30 +423,33 @@ struct SheetReader {
     }
 
     // Putting the cells into the model is most of opening a big sheet once its part is read,
-    // and the columns are independent: the columns of plain values (no formula: formulas share
-    // the parse state) are split between this thread and a second one, each column filled by
-    // one thread only. Nothing both write is shared: every column exists beforehand and the
-    // sheet's used width already reaches the widest one, so filling only reads them.
+    // and the columns are independent: columns of plain values go into the model on a second
+    // thread while this one loads the others, each column filled by one thread only. Nothing
+    // both write is shared: every column exists beforehand (with room for its cells) and the
+    // sheet's used width already reaches the widest one. Columns with formulas (they share the
+    // parse state) or texts with runs or guides stay here: those cells allocate, and memory
+    // the second thread allocated would not serve this one again (60,000 rows: 9 MB more peak).
     void load_cells() {
         constexpr std::size_t kRichWeight = 4;  // a text with runs or guides costs about that
         constexpr std::size_t kWorthASecondThread = 20000;
         std::vector<std::size_t> weight(model::kMaxColumn + 1, 0);
-        std::vector<bool> has_formulas(model::kMaxColumn + 1, false);
+        std::vector<bool> stays(model::kMaxColumn + 1, false);
         std::size_t total = 0;
         int widest = 0;
         for (const Cell& c : in.cells) {
             if (!goes_into_model(c)) continue;
-            const std::size_t w = c.rich && c.value.is_text() ? kRichWeight : 1;
+            const bool rich = c.rich && c.value.is_text();
+            const std::size_t w = rich ? kRichWeight : 1;
             weight[c.col] += w;
             total += w;
             widest = std::max(widest, static_cast<int>(c.col));
-            if (!c.formula.empty() || c.shared_index >= 0) has_formulas[c.col] = true;
+            if (rich || !c.formula.empty() || c.shared_index >= 0) stays[c.col] = true;
         }
         std::vector<bool> second(model::kMaxColumn + 1, false);
         std::size_t second_weight = 0;
         if (total >= kWorthASecondThread && std::thread::hardware_concurrency() >= 2)
             for (int col = widest; col >= 1; --col)
-                if (!has_formulas[col] && weight[col] > 0 &&
+                if (!stays[col] && weight[col] > 0 &&
                     second_weight + weight[col] <= total / 2) {
                     second[col] = true;
                     second_weight += weight[col];
