@@ -46,6 +46,9 @@ std::size_t first_byte(std::string_view key) {
 // The first byte of the text as fold_utf8 folds it, which depends on its first three bytes at
 // most (a full-width form becomes its ASCII character).
 std::size_t folded_first_byte(std::string_view text) {
+    if (text.empty()) return 0;
+    const auto c = static_cast<unsigned char>(text[0]);
+    if (c != 0xEF) return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;  // most texts
     std::string folded;
     FindPattern::fold_utf8(text.substr(0, 3), folded);
     return first_byte(folded);

@@ -8,25 +8,33 @@
 
 namespace host::model::detail {
 
+// The text is appended whole and folded in place: a full-width form becomes one byte, so the
+// folded text is never longer. (Appending byte by byte cost Find's index more than its lookups.)
 void FindPattern::fold_utf8(std::string_view t, std::string& out) {
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        auto c = static_cast<unsigned char>(t[i]);
-        if (c == 0xEF && i + 2 < t.size()) {
-            auto b1 = static_cast<unsigned char>(t[i + 1]),
-                 b2 = static_cast<unsigned char>(t[i + 2]);
+    const std::size_t start = out.size();
+    out.append(t);
+    char* const text = out.data();
+    const std::size_t end = out.size();
+    std::size_t w = start;
+    for (std::size_t i = start; i < end; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xEF && i + 2 < end) {
+            auto b1 = static_cast<unsigned char>(text[i + 1]),
+                 b2 = static_cast<unsigned char>(text[i + 2]);
             // U+FF01..U+FF3F is EF BC 81..BF, U+FF40..U+FF5E is EF BD 80..9E.
             int ascii = -1;
             if (b1 == 0xBC && b2 >= 0x81 && b2 <= 0xBF) ascii = b2 - 0x81 + 0x21;
             if (b1 == 0xBD && b2 >= 0x80 && b2 <= 0x9E) ascii = b2 - 0x80 + 0x60;
             if (ascii >= 0) {
                 if (ascii >= 'A' && ascii <= 'Z') ascii += 'a' - 'A';
-                out += static_cast<char>(ascii);
+                text[w++] = static_cast<char>(ascii);
                 i += 2;
                 continue;
             }
         }
-        out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
+        text[w++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
     }
+    out.resize(w);
 }
 
 FindPattern::FindPattern(std::string_view what, bool whole, bool match_case)

@@ -146,6 +146,10 @@ TEST(FindFold, AgreesWithTheTextCompareFold) {
     std::string folded;
     detail::FindPattern::fold_utf8(host::text::utf16_to_utf8(sample), folded);
     EXPECT_EQ(folded, host::text::utf16_to_utf8(host::text::fold_for_text_compare(sample)));
+    // Appended to what the string holds, which stays; a lead byte cut off at the end is kept.
+    std::string after = "KEPT";
+    detail::FindPattern::fold_utf8(host::text::utf16_to_utf8(sample) + "\xEF\xBC", after);
+    EXPECT_EQ(after, "KEPT" + folded + "\xEF\xBC");
 }
 
 }  // namespace
