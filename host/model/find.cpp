@@ -154,6 +154,7 @@ class IndexedSearch {
           formulas_(formulas),
           match_case_(match_case),
           key_(key),
+          number_like_(detail::FindPattern::number_like(key)),
           rows_(static_cast<std::size_t>(std::max(0, right_ - area.left + 1))) {}
 
     std::optional<Key> first_match(Key from, Key to, bool forward) {
@@ -210,8 +211,11 @@ class IndexedSearch {
         if (!slot.looked_up) {
             detail::Column* column = ws_.data().existing(c);
             slot.looked_up = true;
-            if (column && column->size() > 0)  // no index for empty columns
-                slot.rows = column->text_index().rows(ws_, c, formulas_, match_case_, key_);
+            if (column && column->size() > 0) {  // no index for empty columns
+                detail::ColumnTextIndex& index = column->text_index();
+                if (!index.surely_lacks(formulas_, match_case_, key_, number_like_))
+                    slot.rows = index.rows(ws_, c, formulas_, match_case_, key_, number_like_);
+            }
         }
         return slot.rows;
     }
@@ -227,6 +231,7 @@ class IndexedSearch {
     bool formulas_;
     bool match_case_;
     std::string_view key_;
+    bool number_like_;
     std::vector<Lookup> rows_;  // per column of the area, looked up once per search
 };
 

@@ -217,8 +217,13 @@ void ColumnTextIndex::bring_up_to_date(Map& map, const Worksheet& ws, int col, b
 
 const std::vector<int>* ColumnTextIndex::rows(const Worksheet& ws, int col, bool formulas,
                                               bool match_case, std::string_view key) {
+    return rows(ws, col, formulas, match_case, key, FindPattern::number_like(key));
+}
+
+const std::vector<int>* ColumnTextIndex::rows(const Worksheet& ws, int col, bool formulas,
+                                              bool match_case, std::string_view key,
+                                              bool number_like) {
     Map& map = maps_[(formulas ? 2 : 0) + (match_case ? 1 : 0)];
-    bool number_like = FindPattern::number_like(key);
     if (!map.built) {
         map.formulas = formulas;
         map.match_case = match_case;

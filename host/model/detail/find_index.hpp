@@ -51,8 +51,26 @@ class ColumnTextIndex {
     // (folded by FindPattern::fold_utf8 unless match_case); null when there are none.
     const std::vector<int>* rows(const Worksheet& ws, int col, bool formulas, bool match_case,
                                  std::string_view key);
+    // The same, with number_like(key) known (a whole-sheet search asks every column).
+    const std::vector<int>* rows(const Worksheet& ws, int col, bool formulas, bool match_case,
+                                 std::string_view key, bool number_like);
+    // True when the column is known, without looking anything up, to hold no text starting
+    // with the key's first byte: nothing is pending and no number waits that the key could
+    // match. False means only that rows() must be asked.
+    bool surely_lacks(bool formulas, bool match_case, std::string_view key,
+                      bool number_like) const {
+        const Map& map = maps_[(formulas ? 2 : 0) + (match_case ? 1 : 0)];
+        if (!map.pending.empty() || map.formulas != formulas || map.match_case != match_case)
+            return false;
+        const bool lacks_byte = !map.first_bytes.test(first_byte_of(key));
+        if (map.built) return lacks_byte && !(number_like && !map.numbers.empty());
+        return map.scanned && lacks_byte && !(number_like && map.general_numbers);
+    }
 
   private:
+    static std::size_t first_byte_of(std::string_view key) {
+        return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+    }
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {
