@@ -1,6 +1,7 @@
 // Wildcard matching for Find, on UTF-16 units so that folding maps unit to unit.
 #include "host/model/detail/wildcard.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "host/text/compare.hpp"
@@ -39,7 +40,8 @@ void FindPattern::fold_utf8(std::string_view t, std::string& out) {
 
 FindPattern::FindPattern(std::string_view what, bool whole, bool match_case)
     : match_case_(match_case), whole_(whole) {
-    if (what.find_first_of("*?~") == std::string_view::npos) {
+    const auto wildcard = [](char c) { return c == '*' || c == '?' || c == '~'; };
+    if (std::none_of(what.begin(), what.end(), wildcard)) {
         if (match_case)
             literal_text_.assign(what);
         else

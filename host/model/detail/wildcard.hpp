@@ -21,7 +21,12 @@ class FindPattern {
     const std::string& literal_text() const { return literal_text_; }
     // True when a text holds only what a number shown in General format can hold.
     static bool number_like(std::string_view text) {
-        return text.find_first_not_of("0123456789.-+eE") == std::string_view::npos;
+        // A loop of comparisons: find_first_not_of searches its set once per byte.
+        for (const char c : text)
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+                  c == 'E'))
+                return false;
+        return true;
     }
 
     // The add-in language's text-compare fold done on UTF-8 (full-width ASCII variants to
