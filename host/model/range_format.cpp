@@ -291,8 +291,12 @@ void Range::autofit_rows() const {
         last = std::max(last, std::min(area_.bottom, data.column(c).last_content_row()));
     constexpr double kNone = -1;
     std::vector<double> tallest(static_cast<std::size_t>(last - area_.top + 1), kNone);
+    const StyleTable& styles = sheet_->workbook().styles();
     for (int c = area_.left; c <= right; ++c) {
         const detail::Column& column = data.column(c);
+        // The column's style runs are walked along with its cells, which come in row order.
+        const auto& bands = column.styles.segments();
+        std::size_t band = 0;
         for (std::size_t i = column.lower_bound(area_.top);
              i < column.size() && column.row_at(i) <= last; ++i) {
             const detail::Cell& cell = column.cell_at(i);
@@ -301,7 +305,8 @@ void Range::autofit_rows() const {
             if (std::any_of(data.merges.begin(), data.merges.end(),
                             [&](const Area& m) { return m.contains(row, c); }))
                 continue;
-            const CellStyle& style = style_at(*sheet_, row, c);
+            while (band + 1 < bands.size() && bands[band + 1].start <= row) ++band;
+            const CellStyle& style = styles.get(bands[band].value);
             double size = style.font.size;
             if (cell.extra)
                 for (const FontRun& run : cell.extra->font_runs)
@@ -317,19 +322,32 @@ void Range::autofit_rows() const {
         }
     }
     detail::note_row_props(*sheet_);
+    // Each run of rows that get one height is given it at once (-1 being the default): a
+    // sheet fitted before keeps its runs as they are instead of losing and regaining them.
     auto& rows = sheet_->data().rows;
-    rows.transform(area_.top, area_.bottom, [](detail::RowProps p) {
-        p.height = -1;
-        return p;
-    });
-    for (std::size_t k = 0; k < tallest.size(); ++k) {
-        double h = tallest[k];
-        if (h == kNone || std::abs(h - kDefaultRowHeight) < 1e-9) continue;
-        rows.transform(area_.top + static_cast<int>(k), area_.top + static_cast<int>(k),
-                       [&](detail::RowProps p) {
-                           p.height = h;
-                           return p;
-                       });
+    const auto height_of = [&](int row) {
+        const std::size_t k = static_cast<std::size_t>(row - area_.top);
+        if (k >= tallest.size()) return -1.0;
+        const double h = tallest[k];
+        return h == kNone || std::abs(h - kDefaultRowHeight) < 1e-9 ? -1.0 : h;
+    };
+    const int last_measured = area_.top + static_cast<int>(tallest.size()) - 1;
+    for (int first = area_.top; first <= area_.bottom;) {
+        const double h = height_of(first);
+        int end = first;  // the run's last row
+        while (end < area_.bottom) {
+            if (end >= last_measured) {  // below it every row has the default height
+                if (h == -1.0) end = area_.bottom;
+                break;
+            }
+            if (height_of(end + 1) != h) break;
+            ++end;
+        }
+        rows.transform(first, end, [h](detail::RowProps p) {
+            p.height = h;
+            return p;
+        });
+        first = end + 1;
     }
     detail::changed(*sheet_, ModelChange::Kind::Layout);
 }

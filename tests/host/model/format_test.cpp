@@ -162,6 +162,28 @@ TEST_F(SheetTest, AutofitUsesLineCountAndFontSize) {
     EXPECT_DOUBLE_EQ(at("A10").row_height(), kDefaultRowHeight);
 }
 
+TEST_F(SheetTest, AutofitGivesRunsOfRowsTheirHeightAndKeepsWhatItDoesNotMeasure) {
+    for (int row = 5; row <= 12; ++row) at("C" + std::to_string(row)).set_value("两行\n文字");
+    at("C9").font().set_size(24);  // a style run of its own inside the column
+    at("7:7").set_hidden(true);
+    at("A20").set_row_height(40);  // below the last text: back to the default
+    at("A4").set_row_height(33);   // above the range: kept
+    at("A30000").set_row_height(45);
+    for (int pass = 0; pass < 2; ++pass) {  // fitting again changes nothing
+        at("A5:m65536").autofit_rows();
+        EXPECT_DOUBLE_EQ(at("A4").row_height(), 33);
+        for (int row : {5, 6, 8, 10, 11, 12})
+            EXPECT_DOUBLE_EQ(at("A" + std::to_string(row)).row_height(), 2 * 12 * 1.1875) << row;
+        EXPECT_DOUBLE_EQ(at("A9").row_height(), 2 * 24 * 1.1875);
+        EXPECT_EQ(at("A7").row_height(), 0);  // still hidden
+        at("7:7").set_hidden(false);
+        EXPECT_DOUBLE_EQ(at("A7").row_height(), 2 * 12 * 1.1875);
+        at("7:7").set_hidden(true);
+        for (const char* cell : {"A13", "A20", "A30000", "A65536"})
+            EXPECT_DOUBLE_EQ(at(cell).row_height(), kDefaultRowHeight) << cell;
+    }
+}
+
 TEST_F(SheetTest, MergeKeepsTheTopLeftValue) {
     at("A1").set_value("title");
     at("C1").set_value("gone");
