@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "host/model/address.hpp"
@@ -20,6 +21,19 @@ class SegmentMap {
     };
 
     explicit SegmentMap(T fill = T{}) : fill_(fill), segs_{{1, fill}} {}
+    // The search hint is not copied: it belongs to the map it was found in.
+    SegmentMap(const SegmentMap& o) : fill_(o.fill_), segs_(o.segs_) {}
+    SegmentMap(SegmentMap&& o) noexcept : fill_(std::move(o.fill_)), segs_(std::move(o.segs_)) {}
+    SegmentMap& operator=(const SegmentMap& o) {
+        fill_ = o.fill_;
+        segs_ = o.segs_;
+        return *this;
+    }
+    SegmentMap& operator=(SegmentMap&& o) noexcept {
+        fill_ = std::move(o.fill_);
+        segs_ = std::move(o.segs_);
+        return *this;
+    }
 
     const T& get(int row) const { return segs_[index_of(row)].value; }
 
@@ -85,10 +99,24 @@ class SegmentMap {
             if (!(change(segs_[i].value) == segs_[i].value)) return false;
         return true;
     }
+    // Callers mostly go down a column row by row (the add-in colours and checks each row, the
+    // writers walk the sheet): the segment last found, or the next one, usually holds the row.
     std::size_t index_of(int row) const {
+        const std::size_t n = segs_.size();
+        const auto holds = [&](std::size_t i) {
+            return i < n && segs_[i].start <= row && (i + 1 == n || row < segs_[i + 1].start);
+        };
+        const std::size_t hint = hint_.load(std::memory_order_relaxed);
+        if (holds(hint)) return hint;
+        if (holds(hint + 1)) {
+            hint_.store(hint + 1, std::memory_order_relaxed);
+            return hint + 1;
+        }
         auto it = std::upper_bound(segs_.begin(), segs_.end(), row,
                                    [](int r, const Segment& s) { return r < s.start; });
-        return static_cast<std::size_t>(it - segs_.begin()) - 1;
+        const auto i = static_cast<std::size_t>(it - segs_.begin()) - 1;
+        hint_.store(i, std::memory_order_relaxed);
+        return i;
     }
     // Makes a segment start at row (row <= kMaxRow) and returns its index.
     std::size_t split(int row) {
@@ -117,6 +145,9 @@ class SegmentMap {
 
     T fill_;
     std::vector<Segment> segs_;
+    // Only a hint, checked before use; atomic so that readers on several threads stay well
+    // defined.
+    mutable std::atomic<std::size_t> hint_{0};
 };
 
 }  // namespace host::model::detail
