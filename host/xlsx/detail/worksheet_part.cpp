@@ -279,7 +279,13 @@ void apply_row(const RowAttributes& a, std::uint32_t& r, Worksheet& sheet) {
     r = a.r ? static_cast<std::uint32_t>(*a.r) : r + 1;
     if (r == 0 || r > 1048576) bad(sheet, "bad row number");
     const RowInfo& info = a.info;
-    if (info.custom_height || info.hidden || info.style) sheet.rows[r] = info;
+    // Rows come in order: the new one goes at the end of the map without a search.
+    if (info.custom_height || info.hidden || info.style) {
+        if (sheet.rows.empty() || sheet.rows.rbegin()->first < r)
+            sheet.rows.emplace_hint(sheet.rows.end(), r, info);
+        else
+            sheet.rows[r] = info;
+    }
 }
 
 void read_row(pugi::xml_node row, std::uint32_t& r, const std::vector<SharedString>& strings,
@@ -440,7 +446,14 @@ class SheetDataStream {
         }
         if (i >= b.size() || b[i] != '>') return false;
         if (has_r) a.r = stream_int(r);
-        if (has_ht) a.info.height = parse_number(ht);
+        if (has_ht) {
+            // Every row of a sheet tends to have one height, written with 17 digits.
+            if (ht != last_height_text_) {
+                last_height_text_ = ht;
+                last_height_ = parse_number(ht);
+            }
+            a.info.height = last_height_;
+        }
         a.info.custom_height = custom_height;
         a.info.hidden = hidden;
         if (custom_format)
@@ -642,6 +655,8 @@ class SheetDataStream {
     // Decoded text lives here while the cell is read; most text needs no decoding at all.
     std::string ref_, type_, style_, v_, f_, scratch_;
     std::vector<std::string_view> row_attribute_names_;
+    std::string_view last_height_text_;  // a view into the part, which outlives the reader
+    std::optional<double> last_height_;
 };
 
 void read_views(pugi::xml_node views, Worksheet& sheet) {
