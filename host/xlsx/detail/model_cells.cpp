@@ -1,12 +1,11 @@
 // Model cells to file cells on the fly: the model keeps cells column by column, the file wants
-// them row by row, so the columns are merged through a heap of their next rows; each cell's
+// them row by row, so the columns are merged by their next rows (RowOrder); each cell's
 // style follows a cursor over its column's style bands. Formulas go out in A1, runs and guides
 // as the file's rich strings; kept formulas are merged in by position.
 #include "host/xlsx/detail/model_cells.hpp"
 
 #include <algorithm>
-#include <functional>
-#include <queue>
+#include <optional>
 
 #include "host/formula/formula.hpp"
 #include "host/text/utf.hpp"
@@ -16,11 +15,59 @@ namespace host::xlsx::detail {
 
 namespace {
 
+// The positions (row, column) of the columns' next cells in row order: the row being written
+// and, in it, the columns in order. One pass over the columns per row instead of a heap's
+// steps per cell (a big sheet has a handful of columns and tens of thousands of rows).
+class RowOrder {
+  public:
+    // The column's next row; UINT32_MAX when it has no more cells.
+    void set(std::uint32_t col, std::uint32_t row) {
+        if (col >= next_row_.size()) next_row_.resize(col + 1, UINT32_MAX);
+        // A column joins when first set (columns are set in order, before any top()); a done
+        // column leaves at the next row's pass.
+        if (next_row_[col] == UINT32_MAX && row != UINT32_MAX)
+            active_.insert(std::lower_bound(active_.begin(), active_.end(), col), col);
+        next_row_[col] = row;
+    }
+    // The first position left; nothing when every column is done.
+    std::optional<CellPosition> top() {
+        for (;;) {
+            for (; at_ < active_.size(); ++at_)
+                if (next_row_[active_[at_]] == row_) return CellPosition{row_, active_[at_]};
+            std::uint32_t least = UINT32_MAX;
+            std::size_t kept = 0;
+            for (const std::uint32_t col : active_)
+                if (next_row_[col] != UINT32_MAX) {
+                    active_[kept++] = col;
+                    least = std::min(least, next_row_[col]);
+                }
+            active_.resize(kept);
+            if (least == UINT32_MAX) return std::nullopt;
+            row_ = least;
+            at_ = 0;
+        }
+    }
+    // The position top() gave is taken; set() gives its column's next row after it.
+    void pop() { ++at_; }
+
+  private:
+    std::vector<std::uint32_t> next_row_;
+    std::vector<std::uint32_t> active_;  // columns with cells left, in order
+    std::uint32_t row_ = 0;
+    std::size_t at_ = 0;
+};
+
 // Runs cover the whole text in the file; characters without a run of their own take the
 // cell's font.
-void add_runs(std::vector<model::FontRun> runs, const model::Font& cell_font, RichString& rich) {
-    std::sort(runs.begin(), runs.end(),
-              [](const auto& a, const auto& b) { return a.start < b.start; });
+void add_runs(const std::vector<model::FontRun>& given, const model::Font& cell_font,
+              RichString& rich) {
+    const auto by_start = [](const auto& a, const auto& b) { return a.start < b.start; };
+    std::vector<model::FontRun> sorted;
+    if (!std::is_sorted(given.begin(), given.end(), by_start)) {
+        sorted = given;
+        std::sort(sorted.begin(), sorted.end(), by_start);
+    }
+    const std::vector<model::FontRun>& runs = sorted.empty() ? given : sorted;
     const std::string& text = rich.text;
     const size_t length = text::utf16_length(text);
     auto piece = [&](size_t from, size_t to) {
@@ -83,14 +130,15 @@ class ModelCells : public CellSource {
     }
 
     bool next(CellOut& out) override {
-        const bool have_cell = !heap_.empty();
-        const CellPosition at = have_cell ? heap_.top() : CellPosition{UINT32_MAX, UINT32_MAX};
+        const std::optional<CellPosition> next = order_.top();
+        const bool have_cell = next.has_value();
+        const CellPosition at = have_cell ? *next : CellPosition{UINT32_MAX, UINT32_MAX};
         // Kept formulas of positions without a cell are written where the file gave them no
         // result either.
         for (; kept_ != kept_end_ && kept_->first < at; ++kept_)
             if (kept_->second.cached.is_empty()) return kept_only(out);
         if (!have_cell) return false;
-        heap_.pop();
+        order_.pop();
         cell_at(at, out);
         if (kept_ != kept_end_ && kept_->first == at) apply_kept(out);
         return true;
@@ -130,7 +178,7 @@ class ModelCells : public CellSource {
 
     void push(int col) {
         const std::uint32_t row = next_row(columns_[static_cast<size_t>(col)]);
-        if (row != UINT32_MAX) heap_.push({row, static_cast<std::uint32_t>(col)});
+        order_.set(static_cast<std::uint32_t>(col), row);
     }
 
     model::StyleId style_at(Cursor& c, int row) {
@@ -255,7 +303,7 @@ class ModelCells : public CellSource {
     const model::detail::SheetData& data_;
     ModelCellPlan plan_;
     std::vector<Cursor> columns_;  // index 0 unused
-    std::priority_queue<CellPosition, std::vector<CellPosition>, std::greater<>> heap_;
+    RowOrder order_;
     std::map<CellPosition, KeptFormula>::const_iterator kept_, kept_end_;
     std::optional<CellBounds> bounds_;
     std::string formula_;
