@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/part_inflate.hpp"
 #include "host/xlsx/detail/xml_chars.hpp"
 #include "host/xlsx/detail/zip_stream.hpp"
@@ -161,6 +162,8 @@ std::string read_stored(zip_t* zip, zip_uint64_t index, const zip_stat_t& st,
 // The bytes of a part from its stored bytes, in one step, with the entry's checksum.
 std::string inflate_stored(const std::string& deflated, std::uint64_t size, std::uint32_t crc,
                            const std::string& name, const std::string& path, std::string bytes) {
+    bytes.reserve(static_cast<size_t>(size));
+    detail::advise_huge_pages(bytes.data(), bytes.capacity());
     bytes.resize(static_cast<size_t>(size));
     switch (detail::inflate_part(deflated, crc, bytes)) {
         case detail::InflateOutcome::Done:

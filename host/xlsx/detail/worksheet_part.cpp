@@ -6,6 +6,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "host/xlsx/detail/huge_pages.hpp"
 #include "host/xlsx/detail/keep.hpp"
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/sheet_data_writer.hpp"
@@ -806,6 +807,8 @@ bool stream_sheet_data(std::string_view part, const SharedStringSource& strings,
             // (which fails outright on small machines); beyond the cap the vector just grows.
             constexpr size_t kMostCellsReserved = size_t{1} << 22;
             sheet.cells.reserve(std::min(part.size() / 12, kMostCellsReserved));
+            // Filled from the front: beyond the cells read at most one huge page is touched.
+            advise_huge_pages(sheet.cells.data(), sheet.cells.capacity() * sizeof(Cell));
             SheetDataStream(x, part, strings, sheet).read();
             cut_end = std::max(cut_begin, x.token_begin());
         }
