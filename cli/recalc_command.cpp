@@ -157,9 +157,10 @@ bool RecalcJob::open() {
         // Absolute, so that the workbook knows its folder and saves in place.
         book_ = &app_.open_workbook(std::filesystem::absolute(options_.book));
         // Reading leaves half of its peak free (the file's text, the cells on their way to the
-        // model) in places that recalculating and saving do not use again; handed back now,
-        // the memory of the whole run stays within that of opening (60,000 rows: 105 MB to
-        // 97 MB at the most).
+        // model) in places that glibc's heap does not use again for recalculating and saving;
+        // handed back now, the memory of the whole run stays within that of opening (60,000
+        // rows: 105 MB to 97 MB at the most). The quvero program itself runs on mimalloc, which
+        // reuses that memory; there this finds next to nothing to hand back.
         malloc_trim(0);
         return true;
     } catch (const std::exception& e) {
