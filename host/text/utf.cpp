@@ -32,7 +32,11 @@ void for_each_character(std::string_view text, F f) {
 
 }  // namespace
 
+// Plain ASCII (most formula texts, references and names) converts unit for unit: the engine
+// converts every row's formula and each bracket in it, and ICU's calls cost more than that.
 std::u16string utf8_to_utf16(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::u16string(text.begin(), text.end());
     std::u16string out(text.size(), u'\0');  // UTF-16 never needs more units than UTF-8 bytes
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
@@ -45,6 +49,12 @@ std::u16string utf8_to_utf16(std::string_view text) {
 }
 
 std::string utf16_to_utf8(std::u16string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char16_t u) { return u < 0x80; })) {
+        std::string ascii(text.size(), '\0');
+        std::transform(text.begin(), text.end(), ascii.begin(),
+                       [](char16_t u) { return static_cast<char>(u); });
+        return ascii;
+    }
     std::string out(text.size() * 3, '\0');  // at most 3 bytes per UTF-16 unit
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;

@@ -26,6 +26,10 @@ TEST(Utf, LengthCountsUtf16Units) {
 TEST(Utf, ConvertsBothWays) {
     EXPECT_EQ(utf8_to_utf16(mixed), u"a混𠀀b");
     EXPECT_EQ(utf16_to_utf8(u"a混𠀀b"), mixed);
+    EXPECT_EQ(utf8_to_utf16("<V0>*0.24+\x7F"), u"<V0>*0.24+\x7F");  // plain ASCII
+    EXPECT_EQ(utf16_to_utf8(u"<V0>*0.24+\x7F"), "<V0>*0.24+\x7F");
+    EXPECT_EQ(utf8_to_utf16(std::string("a\0b", 3)), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(utf16_to_utf8(u"\x80"), "\xC2\x80");  // the first unit past ASCII
     EXPECT_EQ(utf8_to_utf16("\xFF"), u"\uFFFD");
     EXPECT_EQ(utf16_to_utf8(std::u16string(1, char16_t(0xD800))), "\uFFFD");
 }
