@@ -66,6 +66,8 @@ std::string utf16_to_utf8(std::u16string_view text) {
 }
 
 std::size_t utf16_length(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; }))
+        return text.size();  // plain ASCII, one unit a byte
     std::size_t units = 0;
     for_each_character(text, [&](std::size_t, std::size_t, unsigned n) {
         units += n;
