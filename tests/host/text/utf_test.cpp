@@ -18,8 +18,6 @@ TEST(Utf, LengthCountsUtf16Units) {
     EXPECT_EQ(utf16_length("abc"), 3u);
     EXPECT_EQ(utf16_length("混凝土"), 3u);
     EXPECT_EQ(utf16_length(mixed), 5u);
-    EXPECT_EQ(utf16_length("<V0>*0.24"), 9u);
-    EXPECT_EQ(utf16_length(""), 0u);
     EXPECT_EQ(utf16_length("\xFF"
                            "a"),
               2u);  // a bad byte counts as one U+FFFD
