@@ -167,6 +167,8 @@ struct SheetReader {
 
     void apply_runs(const RichString& rich, const model::Font& cell_font,
                     model::detail::CellExtra& extra) {
+        extra.font_runs.reserve(extra.font_runs.size() + rich.runs.size());
+        extra.phonetics.reserve(extra.phonetics.size() + rich.phonetics.size());
         int start = 1;
         for (const TextRun& run : rich.runs) {
             const int length = static_cast<int>(text::utf16_length(run.text));

@@ -187,10 +187,17 @@ class ModelCells : public CellSource {
         return segments[c.band].value;
     }
 
+    // Neighbouring cells mostly share a style: the last one looked up is kept.
     void set_style(CellOut& out, model::StyleId id) {
-        const auto it = plan_.xf_of_style.find(id);
-        out.style = it == plan_.xf_of_style.end() ? 0 : it->second;
-        out.show_phonetic = book_.styles().get(id).show_phonetic;
+        if (!looked_up_style_ || id != last_style_) {
+            const auto it = plan_.xf_of_style.find(id);
+            last_xf_ = it == plan_.xf_of_style.end() ? 0 : it->second;
+            last_show_phonetic_ = book_.styles().get(id).show_phonetic;
+            last_style_ = id;
+            looked_up_style_ = true;
+        }
+        out.style = last_xf_;
+        out.show_phonetic = last_show_phonetic_;
     }
 
     void cell_at(const CellPosition& at, CellOut& out) {
@@ -304,6 +311,10 @@ class ModelCells : public CellSource {
     ModelCellPlan plan_;
     std::vector<Cursor> columns_;  // index 0 unused
     RowOrder order_;
+    bool looked_up_style_ = false;
+    model::StyleId last_style_{};
+    int last_xf_ = 0;
+    bool last_show_phonetic_ = false;
     std::map<CellPosition, KeptFormula>::const_iterator kept_, kept_end_;
     std::optional<CellBounds> bounds_;
     std::string formula_;
