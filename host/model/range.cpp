@@ -65,7 +65,6 @@ void for_used_cells(Worksheet& sheet, const Area& a, F&& fn) {
 
 }  // namespace
 
-
 Workbook& Range::workbook() const { return sheet_->workbook(); }
 Application& Range::application() const { return sheet_->application(); }
 

@@ -3,8 +3,8 @@
 // no events and recalculates nothing.
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <exception>
+#include <map>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -413,17 +413,6 @@ struct SheetReader {
                (!c.value.is_empty() || !c.formula.empty() || c.shared_index >= 0);
     }
 
-    // Each column's storage is made as large as the cells it gets, once.
-    void reserve_columns() {
-        std::vector<std::size_t> count(model::kMaxColumn + 1, 0);
-        for (const Cell& c : in.cells)
-            if (goes_into_model(c)) ++count[c.col];
-        for (int col = 1; col <= model::kMaxColumn; ++col)
-            if (count[static_cast<std::size_t>(col)] > 0)
-                ws.data().column(col).reserve(ws.data().column(col).size() +
-                                              count[static_cast<std::size_t>(col)]);
-    }
-
     // Putting the cells into the model is most of opening a big sheet once its part is read,
     // and the columns are independent: columns of plain values go into the model on a second
     // thread while this one loads the others, each column filled by one thread only. Nothing
@@ -431,9 +420,11 @@ struct SheetReader {
     // sheet's used width already reaches the widest one. Columns with formulas (they share the
     // parse state) or texts with runs or guides stay here: those cells allocate, and memory
     // the second thread allocated would not serve this one again (60,000 rows: 9 MB more peak).
+    // Each column's storage is made as large as the cells it gets, once, before any is loaded.
     void load_cells() {
         constexpr std::size_t kRichWeight = 4;  // a text with runs or guides costs about that
         constexpr std::size_t kWorthASecondThread = 20000;
+        std::vector<std::size_t> count(model::kMaxColumn + 1, 0);
         std::vector<std::size_t> weight(model::kMaxColumn + 1, 0);
         std::vector<bool> stays(model::kMaxColumn + 1, false);
         std::size_t total = 0;
@@ -442,17 +433,21 @@ struct SheetReader {
             if (!goes_into_model(c)) continue;
             const bool rich = c.rich && c.value.is_text();
             const std::size_t w = rich ? kRichWeight : 1;
+            ++count[c.col];
             weight[c.col] += w;
             total += w;
             widest = std::max(widest, static_cast<int>(c.col));
             if (rich || !c.formula.empty() || c.shared_index >= 0) stays[c.col] = true;
         }
+        for (int col = 1; col <= widest; ++col)
+            if (count[static_cast<std::size_t>(col)] > 0)
+                ws.data().column(col).reserve(ws.data().column(col).size() +
+                                              count[static_cast<std::size_t>(col)]);
         std::vector<bool> second(model::kMaxColumn + 1, false);
         std::size_t second_weight = 0;
         if (total >= kWorthASecondThread && std::thread::hardware_concurrency() >= 2)
             for (int col = widest; col >= 1; --col)
-                if (!stays[col] && weight[col] > 0 &&
-                    second_weight + weight[col] <= total / 2) {
+                if (!stays[col] && weight[col] > 0 && second_weight + weight[col] <= total / 2) {
                     second[col] = true;
                     second_weight += weight[col];
                 }
@@ -464,15 +459,14 @@ struct SheetReader {
         model::detail::SheetData& data = ws.data();
         data.used_width = std::max(data.used_width, widest);
         std::exception_ptr failed;
-        std::thread helper([&, cpu = detail::caller_cpu()] {
-            detail::keep_off_cpu(cpu);
+        std::thread helper(detail::off_caller_cpu([&] {
             try {
                 for (Cell& c : in.cells)
                     if (goes_into_model(c) && second[c.col]) load_cell(c);
             } catch (...) {
                 failed = std::current_exception();
             }
-        });
+        }));
         try {
             for (Cell& c : in.cells)
                 if (goes_into_model(c) && !second[c.col]) load_cell(c);
@@ -490,7 +484,6 @@ struct SheetReader {
         load_columns();
         load_rows();
         load_cell_styles();
-        reserve_columns();
         load_cells();
         std::vector<Cell>().swap(in.cells);  // the sheet has them now
         load_merges_and_formats();

@@ -330,10 +330,9 @@ PackageReader::Fetched PackageReader::fetch(const std::string& part) const {
 }
 
 std::string PackageReader::finish(Fetched f) {
-    std::string bytes =
-        f.deflated_whole
-            ? inflate_stored(f.deflated, f.size, f.crc, f.name, f.path, std::move(f.bytes))
-            : std::move(f.bytes);
+    std::string bytes = f.deflated_whole ? inflate_stored(f.deflated, f.size, f.crc, f.name, f.path,
+                                                          std::move(f.bytes))
+                                         : std::move(f.bytes);
     if (detail::is_xml_part(f.name))
         if (auto fault = detail::xml_character_fault(bytes))
             throw XlsxError(f.path, "corrupt workbook (part " + f.name + ": " + *fault + ")");

@@ -137,12 +137,12 @@ class SharedStringsJob {
     // The part's stored bytes are taken here; they are inflated and checked on the thread.
     SharedStringsJob(const PackageReader& package, std::string part)
         : package_(package), part_(std::move(part)) {
-        streamed_ = std::async(std::launch::async, [this, fetched = package.fetch(part_),
-                                                    cpu = detail::caller_cpu()]() mutable {
-                detail::keep_off_cpu(cpu);
-                xml_.bytes = PackageReader::finish(std::move(fetched));
-                return stream_shared_strings(xml_.bytes, strings_);
-            });
+        streamed_ =
+            std::async(std::launch::async,
+                       detail::off_caller_cpu([this, fetched = package.fetch(part_)]() mutable {
+                           xml_.bytes = PackageReader::finish(std::move(fetched));
+                           return stream_shared_strings(xml_.bytes, strings_);
+                       }));
     }
     SharedStringsJob(const SharedStringsJob&) = delete;
     SharedStringsJob& operator=(const SharedStringsJob&) = delete;

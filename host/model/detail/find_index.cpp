@@ -39,10 +39,6 @@ Shown compared_text(const Worksheet& ws, const Cell& cell, int row, int col, boo
     return general ? Shown::GeneralNumber : Shown::Text;
 }
 
-std::size_t first_byte(std::string_view key) {
-    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-}
-
 // The first byte of the text as fold_utf8 folds it, which depends on its first three bytes at
 // most (a full-width form becomes its ASCII character).
 std::size_t folded_first_byte(std::string_view text) {
@@ -144,8 +140,7 @@ void ColumnTextIndex::scan_row(Map& map, const Worksheet& ws, int col, int row) 
     scan_cell(map, ws, col, row, ws.data().column(col).find(row));
 }
 
-void ColumnTextIndex::scan_cell(Map& map, const Worksheet& ws, int col, int row,
-                                const Cell* cell) {
+void ColumnTextIndex::scan_cell(Map& map, const Worksheet& ws, int col, int row, const Cell* cell) {
     if (!cell || !cell->has_content()) return;
     map.max_row = std::max(map.max_row, row);
     bool constant = !map.formulas || !cell->has_formula();

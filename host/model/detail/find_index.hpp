@@ -34,6 +34,11 @@ namespace host::model::detail {
 
 struct Cell;
 
+// The byte an index files a text under: its first, 0 for the empty text.
+inline std::size_t first_byte(std::string_view key) {
+    return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+}
+
 // On by default; the differential tests turn it off to get the walking search's answers.
 bool find_index_enabled();
 void set_find_index_enabled(bool on);
@@ -60,17 +65,13 @@ class ColumnTextIndex {
     bool surely_lacks(bool formulas, bool match_case, std::string_view key,
                       bool number_like) const {
         const Map& map = maps_[(formulas ? 2 : 0) + (match_case ? 1 : 0)];
-        if (!map.pending.empty() || map.formulas != formulas || map.match_case != match_case)
-            return false;
-        const bool lacks_byte = !map.first_bytes.test(first_byte_of(key));
+        if (!map.pending.empty()) return false;
+        const bool lacks_byte = !map.first_bytes.test(first_byte(key));
         if (map.built) return lacks_byte && !(number_like && !map.numbers.empty());
         return map.scanned && lacks_byte && !(number_like && map.general_numbers);
     }
 
   private:
-    static std::size_t first_byte_of(std::string_view key) {
-        return key.empty() ? 0 : static_cast<unsigned char>(key[0]);
-    }
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const {

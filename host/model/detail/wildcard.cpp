@@ -33,7 +33,8 @@ void FindPattern::fold_utf8(std::string_view t, std::string& out) {
                 continue;
             }
         }
-        text[w++] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
+        text[w++] =
+            (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : static_cast<char>(c);
     }
     out.resize(w);
 }

@@ -458,8 +458,7 @@ class SheetDataStream {
         a.info.custom_height = custom_height;
         a.info.hidden = hidden;
         if (custom_format)
-            a.info.style =
-                static_cast<int>((has_s ? stream_int(s) : std::nullopt).value_or(0));
+            a.info.style = static_cast<int>((has_s ? stream_int(s) : std::nullopt).value_or(0));
         x_.enter_ahead(i + 1, b.substr(1, 3));
         return true;
     }

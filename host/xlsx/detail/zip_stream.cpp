@@ -3,8 +3,6 @@
 // hand, each local header completed in place once its part is done.
 #include "host/xlsx/detail/zip_stream.hpp"
 
-#include "host/xlsx/detail/helper_cpu.hpp"
-
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -19,6 +17,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+
+#include "host/xlsx/detail/helper_cpu.hpp"
 
 namespace host::xlsx::detail {
 
@@ -158,10 +158,7 @@ struct ZipFileWriter::Impl {
 
     explicit Impl(int fd) : fd(fd) {
         if (std::thread::hardware_concurrency() >= 2)
-            helper = std::thread([this, cpu = caller_cpu()] {
-                keep_off_cpu(cpu);
-                help();
-            });
+            helper = std::thread(off_caller_cpu([this] { help(); }));
     }
 
     ~Impl() {

@@ -1,12 +1,12 @@
 // A helper thread leaves its caller's processor when the process may use another, and stays
 // where it may run otherwise.
+#include "host/xlsx/detail/helper_cpu.hpp"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
 
 #include <thread>
-
-#include "host/xlsx/detail/helper_cpu.hpp"
 
 namespace {
 
