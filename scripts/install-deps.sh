@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libicu-dev libfmt-dev libcli11-dev libzip-dev zlib1g-dev libdeflate-dev libpugixml-dev libmimalloc-dev
+  libicu-dev libfmt-dev libcli11-dev libzip-dev zlib1g-dev libdeflate-dev libisal-dev libpugixml-dev libmimalloc-dev
   qt6-base-dev qt6-svg-dev
   fonts-noto-cjk xvfb xauth
   libxml2-utils time poppler-utils

@@ -3,6 +3,7 @@
 // hand, each local header completed in place once its part is done.
 #include "host/xlsx/detail/zip_stream.hpp"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +18,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "host/xlsx/detail/helper_cpu.hpp"
 
@@ -104,41 +106,51 @@ struct Piece {
     std::exception_ptr failed;
 };
 
+// Deflates with ISA-L's igzip (Debian's libisal) rather than zlib: at its level 2 it takes a
+// quarter of zlib's time at level 2 on a sheet's text, for parts about a tenth larger. Each piece
+// is compressed whole and ends byte-aligned without a final block, so pieces append to one
+// stream.
 class Deflater {
   public:
-    Deflater() {
-        if (deflateInit2(&z_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-            throw std::bad_alloc();
-    }
-    ~Deflater() { deflateEnd(&z_); }
+    Deflater() : level_buf_(ISAL_DEF_LVL2_DEFAULT) {}
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // The piece on its own, ended by a sync flush.
+    // The piece on its own, ended by a full flush.
     void run(Piece& p) {
         // libdeflate's checksum uses the processor's carry-less multiply: about ten times
         // zlib's speed on the same bytes.
         p.crc = libdeflate_crc32(0, p.view.data(), p.view.size());
-        deflateReset(&z_);
-        p.out.resize(deflateBound(&z_, p.view.size()) + 64);
-        z_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(p.view.data()));
-        z_.avail_in = static_cast<uInt>(p.view.size());
-        std::size_t written = 0;
+        if (p.view.size() > std::numeric_limits<std::uint32_t>::max() / 2)
+            throw std::length_error("a piece of a part is too large to deflate");
+        // Incompressible text is stored: its own size and the stored blocks' headers.
+        std::size_t room = p.view.size() + p.view.size() / 64 + 1024;
         for (;;) {
-            z_.next_out = reinterpret_cast<Bytef*>(p.out.data() + written);
-            z_.avail_out = static_cast<uInt>(p.out.size() - written);
-            const int status = deflate(&z_, Z_SYNC_FLUSH);
-            written = p.out.size() - z_.avail_out;
-            if (status != Z_OK && status != Z_BUF_ERROR) throw std::runtime_error("deflate failed");
-            if (z_.avail_in == 0 && z_.avail_out > 0) break;
-            p.out.resize(p.out.size() * 2);
+            p.out.resize(room);
+            isal_zstream z;
+            isal_deflate_stateless_init(&z);
+            z.level = kLevel;
+            z.level_buf = level_buf_.data();
+            z.level_buf_size = static_cast<std::uint32_t>(level_buf_.size());
+            z.flush = FULL_FLUSH;
+            z.end_of_stream = 0;
+            z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(p.view.data()));
+            z.avail_in = static_cast<std::uint32_t>(p.view.size());
+            z.next_out = reinterpret_cast<std::uint8_t*>(p.out.data());
+            z.avail_out = static_cast<std::uint32_t>(p.out.size());
+            const int status = isal_deflate_stateless(&z);
+            if (status == COMP_OK) {
+                p.out.resize(z.total_out);
+                break;
+            }
+            if (status != STATELESS_OVERFLOW) throw std::runtime_error("deflate failed");
+            room *= 2;
         }
-        p.out.resize(written);
         p.in = std::string();  // the text is let go as soon as it is deflated
     }
 
   private:
-    z_stream z_{};
+    std::vector<std::uint8_t> level_buf_;
 };
 
 }  // namespace

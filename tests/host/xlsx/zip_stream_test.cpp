@@ -1,12 +1,14 @@
 // Packages written in pieces read back byte for byte: parts larger than one piece (deflated
-// apart and joined), empty parts, parts given in many small pieces, and non-ASCII names.
+// apart and joined), parts that do not compress, empty parts, parts given in many small
+// pieces, and non-ASCII names.
+#include "host/xlsx/detail/zip_stream.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "host/xlsx/package.hpp"
-#include "host/xlsx/detail/zip_stream.hpp"
 #include "xlsx_test_support.hpp"
 
 using namespace host::xlsx;
@@ -18,10 +20,18 @@ std::string sheet_like_text(size_t bytes, unsigned seed) {
     std::mt19937 random(seed);
     std::string text;
     for (unsigned row = 1; text.size() < bytes; ++row)
-        text += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) +
-                "\"><v>" + std::to_string(random() % 1000003) + "</v></c></row>";
+        text += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                std::to_string(random() % 1000003) + "</v></c></row>";
     text.resize(bytes);
     return text;
+}
+
+// Bytes that do not compress: deflated as stored blocks, larger than what went in.
+std::string random_bytes(size_t bytes, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string out(bytes, '\0');
+    for (char& c : out) c = static_cast<char>(random());
+    return out;
 }
 
 TEST(XlsxZipStream, PartsOfEverySizeReadBackAsWritten) {
@@ -31,7 +41,8 @@ TEST(XlsxZipStream, PartsOfEverySizeReadBackAsWritten) {
                                 {"empty.xml", ""},
                                 {"big.xml", sheet_like_text((5 << 20) + 12345, 1)},
                                 {"xl/图片.bin", std::string("\0\1\2\3", 4)},
-                                {"exactly-one-piece.xml", sheet_like_text(1 << 20, 2)}};
+                                {"exactly-one-piece.xml", sheet_like_text(1 << 20, 2)},
+                                {"xl/media/noise.bin", random_bytes((2 << 20) + 777, 5)}};
     write_package(path, parts);
     const PackageReader reader(path);
     for (const auto& [name, bytes] : parts) EXPECT_EQ(reader.read(name), bytes) << name;
