@@ -204,6 +204,129 @@ TextRun stream_run(XmlStream& x, std::string_view part, std::string& scratch) {
     }
 }
 
+// Nearly every item of a big table is in one of the plain forms writers give it:
+//   <si><t>管道</t></si>
+//   <si><t>&lt;V0&gt;*0.24</t><rPh sb="0" eb="4"><t>7.2</t></rPh>
+//       <phoneticPr fontId="1" type="noConversion" alignment="left"/></si>
+// (`t` also with xml:space="preserve"; rPh's attributes in this order; phoneticPr's each at most
+// once and in this order; double quotes), with no byte in a value that decoding changes and no
+// reference in a text but the five named ones.
+// Such an item is taken from the bytes at once, as the general reader below takes it (the
+// general reading was most of the strings thread's time); any other form, or any doubt, leaves
+// the bytes to the general reader.
+class PlainItem {
+  public:
+    explicit PlainItem(std::string_view bytes) : b_(bytes) {}
+
+    // The length of the item read into `out`, or 0 when the bytes are not of a plain form.
+    std::size_t read(SharedString& out) {
+        RichString rich;
+        if (!take("<si>") || !t_element(rich.text)) return 0;
+        while (take("<rPh sb=\"")) {
+            PhoneticRun& ph = rich.phonetics.emplace_back();
+            if (!digits(ph.start) || !take(" eb=\"") || !digits(ph.end) || !take(">") ||
+                !t_element(ph.text) || !take("</rPh>"))
+                return 0;
+        }
+        if (take("<phoneticPr") && !phonetic_properties(rich.phonetic_properties.emplace()))
+            return 0;
+        if (!take("</si>")) return 0;
+        out = finish_item(std::move(rich), true);
+        return i_;
+    }
+
+  private:
+    // Consumes `s` if the bytes go on with it.
+    bool take(std::string_view s) {
+        if (b_.size() - i_ < s.size()) return false;
+        for (std::size_t j = 0; j < s.size(); ++j)
+            if (b_[i_ + j] != s[j]) return false;
+        i_ += s.size();
+        return true;
+    }
+
+    // The text, with the five named references decoded (formulas hold < and >); a character
+    // reference or a carriage return is left to the general reader.
+    bool t_element(std::string& into) {
+        if (!take("<t>") && !take("<t xml:space=\"preserve\">")) return false;
+        const std::size_t start = i_;
+        while (i_ < b_.size() && b_[i_] != '<' && b_[i_] != '&' && b_[i_] != '\r') ++i_;
+        if (i_ < b_.size() && b_[i_] == '&') {
+            // Decoded apart and copied, so that the text keeps no room beyond its size.
+            decoded_.assign(b_.data() + start, i_ - start);
+            std::size_t plain = i_;
+            while (i_ < b_.size() && b_[i_] != '<') {
+                if (b_[i_] == '\r') return false;
+                if (b_[i_] != '&') {
+                    ++i_;
+                    continue;
+                }
+                decoded_.append(b_.data() + plain, i_ - plain);
+                if (!named_reference(decoded_)) return false;
+                plain = i_;
+            }
+            decoded_.append(b_.data() + plain, i_ - plain);
+            if (!take("</t>")) return false;
+            into = unescape_xstring(decoded_);
+            return true;
+        }
+        const std::size_t end = i_;
+        if (!take("</t>")) return false;
+        into = unescape_xstring(b_.substr(start, end - start));
+        return true;
+    }
+
+    bool named_reference(std::string& into) {
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        for (const auto& [name, c] : kNamed)
+            if (take(name)) {
+                into += c;
+                return true;
+            }
+        return false;
+    }
+
+    // An attribute value of up to nine digits and its closing quote.
+    bool digits(std::uint32_t& into) {
+        const std::size_t start = i_;
+        std::uint32_t value = 0;
+        while (i_ < b_.size() && i_ - start < 10 && b_[i_] >= '0' && b_[i_] <= '9')
+            value = value * 10 + static_cast<std::uint32_t>(b_[i_++] - '0');
+        if (i_ == start || i_ - start > 9 || !take("\"")) return false;
+        into = value;
+        return true;
+    }
+
+    // An attribute value that decoding leaves as it is, and its closing quote.
+    bool plain_value(std::string& into) {
+        const std::size_t start = i_;
+        while (i_ < b_.size() && b_[i_] != '"' && b_[i_] != '&' && b_[i_] != '<' &&
+               b_[i_] != '\t' && b_[i_] != '\n' && b_[i_] != '\r')
+            ++i_;
+        const std::size_t end = i_;
+        if (!take("\"")) return false;
+        into.assign(b_.data() + start, end - start);
+        return true;
+    }
+
+    // After "<phoneticPr": fontId, type and alignment, each optional, up to "/>".
+    bool phonetic_properties(PhoneticProperties& p) {
+        if (take(" fontId=\"")) {
+            std::uint32_t font = 0;
+            if (!digits(font)) return false;
+            p.font_id = static_cast<int>(font);
+        }
+        if (take(" type=\"") && !plain_value(p.type)) return false;
+        if (take(" alignment=\"") && !plain_value(p.alignment)) return false;
+        return take("/>");
+    }
+
+    std::string_view b_;
+    std::size_t i_ = 0;
+    std::string decoded_;
+};
+
 }  // namespace
 
 SharedString stream_string_item(XmlStream& x, std::string_view part, std::string& scratch) {
@@ -249,7 +372,13 @@ bool stream_shared_strings(std::string_view part, std::vector<SharedString>& str
             unique && *unique > 0 && *unique < (1 << 24))
             strings.reserve(static_cast<size_t>(*unique));
         std::string scratch;
+        SharedString item;
         for (;;) {
+            if (const std::size_t n = PlainItem(x.ahead()).read(item)) {
+                strings.push_back(std::move(item));
+                x.skip_ahead(n);
+                continue;
+            }
             const XmlStream::Event e = x.next();
             if (e == XmlStream::Event::End) break;
             if (e != XmlStream::Event::Start) continue;

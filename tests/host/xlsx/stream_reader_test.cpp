@@ -123,6 +123,23 @@ const char* const kStringItems[] = {
     "<t>x</t><rPh eb=\"1\" sb=\"0\"><t>y</t></rPh><phoneticPr alignment=\"center\" fontId=\"2\"/>",
     "<t>x</t><rPh sb=\"bad\" eb=\"1\"></rPh>",
     "<t>x</t><unknown><t>ignored</t></unknown>",
+    // The plain forms a big table is written in, and forms a step away from them.
+    "<t>&lt;V0&gt;*0.24+1</t><rPh sb=\"0\" eb=\"4\"><t>7.2</t></rPh><phoneticPr fontId=\"1\" "
+    "type=\"noConversion\" alignment=\"left\"/>",
+    "<t>a>b</t><rPh sb=\"0\" eb=\"1\"><t>_x0041_</t></rPh><rPh sb=\"2\" eb=\"3\"><t></t></rPh>",
+    "<t>x</t><rPh sb=\"0\" eb=\"1\" ><t>y</t></rPh>",
+    "<t>x</t><rPh sb=\"007\" eb=\"4294967297\"><t>y</t></rPh>",
+    "<t>x</t><rPh sb=\"0\" eb=\"1\"><t>y</t><t>z</t></rPh>",
+    "<t>x</t><phoneticPr fontId=\"3\"/>",
+    "<t>x</t><phoneticPr type=\"Hiragana\" alignment=\"distributed\"/>",
+    "<t>x</t><phoneticPr fontId=\"-1\" type=\"a&amp;b\"/>",
+    "<t>x</t><phoneticPr fontId=\"1\"/><phoneticPr fontId=\"2\"/>",
+    "<t>x</t><phoneticPr fontId=\"1\"/><rPh sb=\"0\" eb=\"1\"><t>y</t></rPh>",
+    "<t>a</t><t>b</t>",
+    "<t xml:space=\"preserve\"> a </t><rPh sb=\"1\" eb=\"2\"><t xml:space=\"preserve\"> </t></rPh>",
+    "<t>tab\there</t>",
+    "<t>&amp;1 &quot;&apos;&lt;&gt;</t><rPh sb=\"0\" eb=\"1\"><t>&amp;lt;_x0041_</t></rPh>",
+    "<t>&#60;</t>",
 };
 
 const char* const kCells[] = {
@@ -325,6 +342,8 @@ TEST(XlsxStreamReader, SharedStringsReadAsTheTreeReadsThem) {
     const std::string handed_back[] = {
         "<sst><si><t>a</t></sst>",
         "<sst><si><t>&unknown;</t></si></sst>",
+        "<sst><si><t>&amp</t></si></sst>",
+        "<sst><si><t>a</t><rPh sb=\"0\" eb=\"1\"><t>&nbsp;</t></rPh></si></sst>",
         "<table><si><t>a</t></si></table>",
         "<sst><si><t>a</t></si></sst><sst/>",
     };
