@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,13 @@ class CellSource {
     // The smallest range holding every cell; nullopt for a sheet without cells. Known before
     // the first cell is given: the part names it ahead of the cells.
     virtual std::optional<CellBounds> bounds() const = 0;
+    // For a writer that finds the shared strings apart from writing the cells: a second
+    // cursor over the same cells from the first, giving what decides a text's shared string
+    // (value, runs, guides, repeats_column_string) and a formula only as a placeholder; null
+    // when the source has none. The two may be read at once, each by one thread.
+    virtual std::unique_ptr<CellSource> strings_cursor() const { return nullptr; }
+    // From now on `rich` may stay null: the writer has the shared strings from elsewhere.
+    virtual void leave_out_runs() {}
 };
 
 }  // namespace host::xlsx

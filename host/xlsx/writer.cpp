@@ -212,6 +212,12 @@ struct Writer {
             sink.write(piece);
             piece.reserve(text.chunk + (64 << 10));
         };
+        if constexpr (requires { sink.lend_helper(std::function<bool()>()); }) {
+            text.lend_helper = [&](std::function<bool()> work) {
+                sink.lend_helper(std::move(work));
+            };
+            text.help_helper = [&] { return sink.deflate_one(); };
+        }
         sink.begin(parts[k].first);
         write_worksheet(sheet, strings, drawing_id, text);
         sink.write(text.text);

@@ -109,8 +109,14 @@ void formula_a1(const model::detail::Cell& cell, int row, int col, std::string& 
 
 class ModelCells : public CellSource {
   public:
-    ModelCells(const model::Workbook& book, const model::Worksheet& sheet, ModelCellPlan plan)
-        : book_(book), data_(sheet.data()), plan_(std::move(plan)) {
+    ModelCells(const model::Workbook& book, const model::Worksheet& sheet,
+               std::shared_ptr<const ModelCellPlan> plan, bool strings_only = false)
+        : book_(book),
+          sheet_(sheet),
+          data_(sheet.data()),
+          plan_holder_(std::move(plan)),
+          plan_(*plan_holder_),
+          strings_only_(strings_only) {
         const int width = data_.width();
         columns_.resize(static_cast<size_t>(width) + 1);
         size_t e = 0;
@@ -120,6 +126,7 @@ class ModelCells : public CellSource {
             c.empty = e;
             while (e < plan_.empties.size() && plan_.empties[e].col == col) ++e;
             c.empty_end = e;
+            if (strings_only_) c.empty = c.empty_end;  // formatted empty cells hold no text
             push(col);
         }
         if (plan_.keep) {
@@ -145,6 +152,12 @@ class ModelCells : public CellSource {
     }
 
     std::optional<CellBounds> bounds() const override { return bounds_; }
+
+    std::unique_ptr<CellSource> strings_cursor() const override {
+        return std::make_unique<ModelCells>(book_, sheet_, plan_holder_, true);
+    }
+
+    void leave_out_runs() override { without_runs_ = true; }
 
   private:
     struct Cursor {
@@ -176,8 +189,19 @@ class ModelCells : public CellSource {
         return row;
     }
 
+    static bool string_cell(const model::detail::Cell& cell) {
+        return cell.value.is_text() && !cell.has_formula();
+    }
+
+    // A strings cursor steps from one text cell without formula to the next. What it passes
+    // over can only end a column's run of repeated texts where a kept formula lands on it,
+    // and a repeat found or not gives the same shared string.
     void push(int col) {
-        const std::uint32_t row = next_row(columns_[static_cast<size_t>(col)]);
+        Cursor& c = columns_[static_cast<size_t>(col)];
+        if (strings_only_)
+            while (c.content < c.column->size() && !string_cell(c.column->cell_at(c.content)))
+                ++c.content;
+        const std::uint32_t row = next_row(c);
         order_.set(static_cast<std::uint32_t>(col), row);
     }
 
@@ -215,20 +239,24 @@ class ModelCells : public CellSource {
             set_style(out, id);
             out.value = &cell.value;
             if (cell.has_formula()) {
-                formula_a1(cell, row, static_cast<int>(at.second), formula_);
-                out.formula = formula_;
+                if (strings_only_) {
+                    out.formula = kSomeFormula;
+                } else {
+                    formula_a1(cell, row, static_cast<int>(at.second), formula_);
+                    out.formula = formula_;
+                }
             }
             if (cell.value.is_text() && !cell.has_formula()) {
                 out.repeats_column_string = c.last_text && c.last_text_style == id &&
                                             same_text_and_runs(*c.last_text, cell);
-                if (has_rich_text(cell)) {
+                if (has_rich_text(cell) && !without_runs_) {
                     if (!out.repeats_column_string)
                         fill_rich(cell, book_.styles().get(id).font, plan_.phonetic_font, c.rich);
                     out.rich = &c.rich;
                 }
                 c.last_text = &cell;
                 c.last_text_style = id;
-            } else if (has_rich_text(cell)) {
+            } else if (has_rich_text(cell) && !without_runs_ && !strings_only_) {
                 fill_rich(cell, book_.styles().get(id).font, plan_.phonetic_font, rich_);
                 out.rich = &rich_;
             }
@@ -306,9 +334,16 @@ class ModelCells : public CellSource {
         return b;
     }
 
+    // What a strings cursor gives as the formula of a cell that has one.
+    static constexpr std::string_view kSomeFormula = "0";
+
     const model::Workbook& book_;
+    const model::Worksheet& sheet_;
     const model::detail::SheetData& data_;
-    ModelCellPlan plan_;
+    std::shared_ptr<const ModelCellPlan> plan_holder_;  // shared with the strings cursor
+    const ModelCellPlan& plan_;
+    bool strings_only_ = false;
+    bool without_runs_ = false;
     std::vector<Cursor> columns_;  // index 0 unused
     RowOrder order_;
     bool looked_up_style_ = false;
@@ -331,7 +366,8 @@ bool has_rich_text(const model::detail::Cell& cell) {
 
 std::shared_ptr<CellSource> model_cells(const model::Workbook& book, const model::Worksheet& sheet,
                                         ModelCellPlan plan) {
-    return std::make_shared<ModelCells>(book, sheet, std::move(plan));
+    return std::make_shared<ModelCells>(book, sheet,
+                                        std::make_shared<const ModelCellPlan>(std::move(plan)));
 }
 
 }  // namespace host::xlsx::detail

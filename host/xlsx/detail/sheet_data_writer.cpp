@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
 
 #include "host/xlsx/detail/parts.hpp"
 #include "host/xlsx/detail/xml_text.hpp"
@@ -55,13 +60,18 @@ class DocumentCells : public CellSource {
     size_t i_ = 0;
 };
 
-struct SheetDataWriter {
-    std::string& out;
+// Whether the writer gives the cell a shared string: a text without formula.
+bool takes_shared_string(const CellOut& cell) {
+    return cell.value->is_text() && cell.formula.empty() && !cell.f_attributes;
+}
+
+// The shared strings of text cells met in order.
+struct StringIndexer {
     SharedStringTable& strings;
     // The shared string of each column's last text without formula, or -1.
     std::vector<int> last_string_of_column{};
 
-    int shared_string(const CellOut& cell) {
+    int index(const CellOut& cell) {
         if (last_string_of_column.size() <= cell.col)
             last_string_of_column.resize(cell.col + 1, -1);
         int& last = last_string_of_column[cell.col];
@@ -69,6 +79,139 @@ struct SheetDataWriter {
                                                        : strings.add(cell.value->text(), cell.rich);
         return last;
     }
+};
+
+// The shared strings of a big sheet are found apart from writing its cells, from a second
+// cursor over them, in batches that either thread makes: the helper that deflates the pieces
+// makes them while it has nothing to deflate, the writer when it finds none made (finding the
+// strings was a third of writing the cells). Batches are made one at a time and taken in the
+// order they were made, so the table and the part are what one thread makes alone.
+class StringIndexFeed {
+  public:
+    // `help` does some of the helper's other work, for a writer that would wait.
+    StringIndexFeed(std::unique_ptr<CellSource> cursor, SharedStringTable& strings,
+                    std::function<bool()> help)
+        : help_(std::move(help)), cursor_(std::move(cursor)), indexer_{strings} {}
+
+    // Makes the next batch (the helper's work); false once every cell is through.
+    bool make() {
+        std::lock_guard<std::mutex> making(making_);
+        return make_locked();
+    }
+
+    // The writer's next index. With no batch made, the writer makes one itself, or waits for
+    // the one the helper is making (waiting on the lock instead, it was starved: the helper
+    // took it again and again before the writer woke).
+    int next() {
+        for (;;) {
+            if (at_ < taken_.size()) return taken_[at_++];
+            std::unique_lock<std::mutex> lock(batches_mutex_);
+            if (!batches_.empty()) {
+                taken_ = std::move(batches_.front());
+                batches_.pop_front();
+                at_ = 0;
+                continue;
+            }
+            if (finished_) {
+                if (failed_) std::rethrow_exception(failed_);
+                throw std::logic_error("the shared strings ended before the cells");
+            }
+            lock.unlock();
+            if (making_.try_lock()) {
+                const std::lock_guard<std::mutex> making(making_, std::adopt_lock);
+                make_locked();
+                continue;
+            }
+            // The helper is making the batch: meanwhile the writer deflates for it.
+            if (help_ && help_()) continue;
+            lock.lock();
+            arrived_.wait(lock, [&] { return !batches_.empty() || finished_; });
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBatch = 2048;
+
+    bool make_locked() {
+        if (cursor_done_) return false;
+        std::vector<int> batch;
+        batch.reserve(kBatch);
+        std::exception_ptr failed;
+        try {
+            CellOut cell;
+            while (batch.size() < kBatch) {
+                if (!cursor_->next(cell)) {
+                    cursor_done_ = true;
+                    break;
+                }
+                if (takes_shared_string(cell)) batch.push_back(indexer_.index(cell));
+            }
+        } catch (...) {
+            failed = std::current_exception();
+            cursor_done_ = true;
+        }
+        {
+            std::lock_guard<std::mutex> lock(batches_mutex_);
+            if (!batch.empty()) batches_.push_back(std::move(batch));
+            if (failed) failed_ = failed;
+            finished_ = cursor_done_;
+        }
+        arrived_.notify_all();
+        return !cursor_done_;
+    }
+
+    std::function<bool()> help_;
+    std::mutex making_;  // held while a batch is made: the cursor and the table are its
+    std::unique_ptr<CellSource> cursor_;
+    StringIndexer indexer_;
+    bool cursor_done_ = false;
+    std::mutex batches_mutex_;  // for what follows, up to the writer's own
+    std::condition_variable arrived_;
+    std::deque<std::vector<int>> batches_;
+    bool finished_ = false;
+    std::exception_ptr failed_;
+    std::vector<int> taken_;  // the writer's: the batch it takes from
+    std::size_t at_ = 0;
+};
+
+// Rows from which a sheet's strings are found apart: below, the batches cost more than they
+// save.
+constexpr std::uint32_t kRowsForStringFeed = 2000;
+
+std::unique_ptr<StringIndexFeed> string_feed(CellSource& cells, SharedStringTable& strings,
+                                             const PartText& part) {
+    if (!part.lend_helper) return nullptr;
+    const std::optional<CellBounds> bounds = cells.bounds();
+    if (!bounds || bounds->last_row - bounds->first_row + 1 < kRowsForStringFeed) return nullptr;
+    std::unique_ptr<CellSource> cursor = cells.strings_cursor();
+    if (!cursor) return nullptr;
+    cells.leave_out_runs();
+    return std::make_unique<StringIndexFeed>(std::move(cursor), strings, part.help_helper);
+}
+
+// The feed's work lent to the helper for as long as the writer writes, taken back on any exit.
+class LentFeed {
+  public:
+    LentFeed(StringIndexFeed* feed, const PartText& part) : part_(part), lent_(feed != nullptr) {
+        if (lent_) part_.lend_helper([feed] { return feed->make(); });
+    }
+    LentFeed(const LentFeed&) = delete;
+    LentFeed& operator=(const LentFeed&) = delete;
+    ~LentFeed() {
+        if (lent_) part_.lend_helper(nullptr);
+    }
+
+  private:
+    const PartText& part_;
+    bool lent_;
+};
+
+struct SheetDataWriter {
+    std::string& out;
+    StringIndexer indexer;
+    StringIndexFeed* feed = nullptr;  // when set, the indices come from there
+
+    int shared_string(const CellOut& cell) { return feed ? feed->next() : indexer.index(cell); }
 
     void value(const CellOut& cell, bool has_formula) {
         const Value& v = *cell.value;
@@ -155,7 +298,9 @@ std::unique_ptr<CellSource> document_cells(const Worksheet& sheet) {
 
 void write_sheet_data(const Worksheet& sheet, CellSource& cells, SharedStringTable& strings,
                       PartText& part) {
-    SheetDataWriter w{part.text, strings};
+    const std::unique_ptr<StringIndexFeed> feed = string_feed(cells, strings, part);
+    const LentFeed lent(feed.get(), part);
+    SheetDataWriter w{part.text, StringIndexer{strings}, feed.get()};
     part.text += "<sheetData>";
     auto info = sheet.rows.begin();
     CellOut cell;

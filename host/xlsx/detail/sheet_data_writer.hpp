@@ -21,6 +21,12 @@ struct PartText {
     std::string text;
     std::function<void(std::string&)> flush;
     std::size_t chunk = 1 << 20;
+    // Lends work to the thread that takes the flushed pieces, between them (see
+    // ZipFileWriter::lend_helper); null: there is none.
+    std::function<void(std::function<bool()>)> lend_helper;
+    // Does some of that thread's work on the writer's, for a writer that would wait; false
+    // when there is none to do.
+    std::function<bool()> help_helper;
 
     void maybe_flush() {
         if (flush && text.size() >= chunk) flush(text);

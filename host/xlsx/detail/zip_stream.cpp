@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <new>
@@ -165,6 +166,8 @@ struct ZipFileWriter::Impl {
     std::condition_variable changed;
     std::deque<std::shared_ptr<Piece>> pending;  // of the open entry, in order
     bool stopping = false;
+    std::function<bool()> lent;  // the caller's work for the helper, or null
+    bool in_lent = false;        // the helper is doing it
     Deflater mine;
     std::thread helper;
 
@@ -208,10 +211,25 @@ struct ZipFileWriter::Impl {
         Deflater own;
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return stopping || first_unstarted(); });
+            changed.wait(lock, [&] { return stopping || first_unstarted() || lent; });
             if (stopping) return;
-            const std::shared_ptr<Piece> p = first_unstarted();  // held while unlocked
-            deflate_piece(lock, own, *p);
+            if (const std::shared_ptr<Piece> p = first_unstarted()) {  // held while unlocked
+                deflate_piece(lock, own, *p);
+                continue;
+            }
+            const std::function<bool()> work = lent;
+            in_lent = true;
+            lock.unlock();
+            bool more = false;
+            try {
+                more = work();
+            } catch (...) {
+                // The work keeps its own failures for the caller; the helper just stops it.
+            }
+            lock.lock();
+            in_lent = false;
+            if (!more) lent = nullptr;
+            changed.notify_all();
         }
     }
 
@@ -340,6 +358,23 @@ void ZipFileWriter::write(std::string_view bytes) {
         impl_->abandon();  // no thread may go on reading the caller's bytes
         throw;
     }
+}
+
+void ZipFileWriter::lend_helper(std::function<bool()> work) {
+    if (!impl_->helper.joinable()) return;
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    const bool taking_back = !work;
+    impl_->lent = std::move(work);
+    impl_->changed.notify_all();
+    if (taking_back) impl_->changed.wait(lock, [&] { return !impl_->in_lent; });
+}
+
+bool ZipFileWriter::deflate_one() {
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    const std::shared_ptr<Piece> p = impl_->first_unstarted();  // held while unlocked
+    if (!p) return false;
+    impl_->deflate_piece(lock, impl_->mine, *p);
+    return true;
 }
 
 void ZipFileWriter::add(const std::string& name, std::string_view bytes) {
