@@ -16,10 +16,10 @@ namespace calcbridge::detail {
 std::string ValueText(const Value& value);
 
 inline std::string CellText(Worksheet& sheet, int row, int column) {
-    return ValueText(sheet.cells(row, column).value());
+    return ValueText(sheet.cells(row, column).peek_value());
 }
 inline bool CellEmpty(Worksheet& sheet, int row, int column) {
-    return sheet.cells(row, column).value().is_empty();
+    return sheet.cells(row, column).peek_value().is_empty();
 }
 inline bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix);
@@ -30,10 +30,10 @@ inline bool StartsWith(std::string_view text, std::string_view prefix) {
 bool ValueTextStartsWith(const Value& value, std::string_view prefix);
 bool ValueTextIs(const Value& value, std::string_view text);
 inline bool CellTextStartsWith(Worksheet& sheet, int row, int column, std::string_view prefix) {
-    return ValueTextStartsWith(sheet.cells(row, column).value(), prefix);
+    return ValueTextStartsWith(sheet.cells(row, column).peek_value(), prefix);
 }
 inline bool CellTextIs(Worksheet& sheet, int row, int column, std::string_view text) {
-    return ValueTextIs(sheet.cells(row, column).value(), text);
+    return ValueTextIs(sheet.cells(row, column).peek_value(), text);
 }
 // Cells b:o (or any columns) of one row.
 inline Range RowSpan(Worksheet& sheet, int row, int first_column, int last_column) {

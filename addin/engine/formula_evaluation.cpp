@@ -206,7 +206,7 @@ bool Engine::EvaluateQuantity() {
     const std::int32_t row = state_.CurrentRow;
     Range quantity = sheet.cells(row, col::e);
     std::string text = detail::CellText(sheet, row, col::f);
-    const Value marker = sheet.cells(row, col::a).value();
+    const Value& marker = sheet.cells(row, col::a).peek_value();
     if (text.empty() || text.starts_with('$') || detail::ValueTextIs(marker, kSubtotalMarker) ||
         detail::ValueTextIs(marker, kTotalMarker)) {
         StoreQuantity(app_, quantity, Value());

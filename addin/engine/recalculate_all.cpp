@@ -122,7 +122,7 @@ void Engine::RecalculateRows(Worksheet& sheet, std::int32_t last, host::ui::Form
         ComputeRow(kComputeInRecalculation);
         ColourRowByMarks(r);
         SyncPhoneticsVisibility(r);
-        const Value marker = sheet.cells(r, col::a).value();
+        const Value& marker = sheet.cells(r, col::a).peek_value();
         if (detail::ValueTextIs(marker, kSubtotalMarker)) {
             if (prev != 0) SummariseGroupAt(prev, kSubtotalMarker);
             prev = r;

@@ -81,7 +81,7 @@ bool NameColouredAlready(const Range& name, bool ticked) {
             return run.font.color_index == colour::automatic;
         });
     }
-    const int length = CharacterCount(detail::ValueText(name.value()));
+    const int length = CharacterCount(detail::ValueText(name.peek_value()));
     const std::size_t expected = length > 1 ? 2 : 1;
     if (runs.size() != expected) return false;
     const host::model::FontRun& tick = runs[0];

@@ -110,7 +110,7 @@ std::int32_t Engine::LastDataRow(Worksheet& sheet) {
 
 void Engine::ColourRowByMarks(std::int32_t row) {
     Worksheet& sheet = RequireCurrentSheet();
-    const Value remark = sheet.cells(row, col::g).value();
+    const Value& remark = sheet.cells(row, col::g).peek_value();
     if (detail::ValueTextStartsWith(remark, kTotalRowRemarkMark)) {
         FillRow(sheet, row, col::c, col::c, colour::total_row_name);
         return;
@@ -119,7 +119,7 @@ void Engine::ColourRowByMarks(std::int32_t row) {
         FillRow(sheet, row, col::c, col::c, colour::yellow);
         return;
     }
-    const Value marker = sheet.cells(row, col::a).value();
+    const Value& marker = sheet.cells(row, col::a).peek_value();
     int fill = detail::ValueTextIs(marker, kSubtotalMarker) ? colour::subtotal_row
                : detail::ValueTextIs(marker, kTotalMarker)  ? colour::total_row
                                                             : colour::automatic;
@@ -128,7 +128,7 @@ void Engine::ColourRowByMarks(std::int32_t row) {
 
 void Engine::SyncPhoneticsVisibility(std::int32_t row) {
     Worksheet& sheet = RequireCurrentSheet();
-    const Value marker = sheet.cells(row, col::a).value();
+    const Value& marker = sheet.cells(row, col::a).peek_value();
     bool summary_row =
         detail::ValueTextIs(marker, kSubtotalMarker) || detail::ValueTextIs(marker, kTotalMarker);
     Range formula = sheet.cells(row, col::f);

@@ -128,9 +128,12 @@ Range Range::end_down() const {
     return cells(kMaxRow - area_.top + 1, 1);
 }
 
-Value Range::value() const {
+Value Range::value() const { return peek_value(); }
+
+const Value& Range::peek_value() const {
+    static const Value kEmpty;
     const Cell* c = sheet_->data().find(area_.top, area_.left);
-    return c ? c->value : Value{};
+    return c ? c->value : kEmpty;
 }
 
 void Range::set_value(const Value& value) const {

@@ -104,6 +104,9 @@ class Range {
 
     // Content. value() of a formula cell is its result.
     Value value() const;
+    // The first cell's value without a copy, for a caller that reads it at once: it stands
+    // until the sheet next changes.
+    const Value& peek_value() const;
     // Numeric text becomes a number ("12.50" -> 12.5), "TRUE"/"FALSE" booleans, error
     // spellings errors, text beginning with "=" a formula, "" an empty cell; a cell formatted
     // "@" keeps text as it is. Dates are not recognised (they stay text). Clears the formula
