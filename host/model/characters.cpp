@@ -87,7 +87,10 @@ Characters::Characters(const Range& cell, int start, int length)
 }
 
 int Characters::length() const {
-    int total = static_cast<int>(host::text::utf16_length(cell_.text()));
+    // A text shows as itself, whatever the number format: measured where it is held.
+    const Value& value = cell_.peek_value();
+    const int total = static_cast<int>(value.is_text() ? host::text::utf16_length(value.text())
+                                                       : host::text::utf16_length(cell_.text()));
     int rest = std::max(0, total - start_ + 1);
     return length_ < 0 ? rest : std::min(length_, rest);
 }
