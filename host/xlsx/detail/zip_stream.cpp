@@ -213,7 +213,10 @@ struct ZipFileWriter::Impl {
         for (;;) {
             changed.wait(lock, [&] { return stopping || first_unstarted() || lent; });
             if (stopping) return;
-            if (const std::shared_ptr<Piece> p = first_unstarted()) {  // held while unlocked
+            // Lent work comes first: it is work only one thread at a time can do, while the
+            // caller deflates pieces itself whenever it would wait.
+            if (!lent) {
+                const std::shared_ptr<Piece> p = first_unstarted();  // held while unlocked
                 deflate_piece(lock, own, *p);
                 continue;
             }

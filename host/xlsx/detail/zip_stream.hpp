@@ -2,7 +2,7 @@
 // in pieces of about a megabyte; each piece is deflated on its own (ended on a byte boundary,
 // as pigz does, so the pieces join into one deflate stream) by a helper thread while the
 // caller makes the next one, or by both threads when the caller has to wait. So neither a
-// whole part nor the archive is ever held in memory, and both cores deflate. Between pieces
+// whole part nor the archive is ever held in memory, and both cores deflate. Before pieces
 // the helper may do other work the caller lends it. Plain layout (local headers, data,
 // central directory), no ZIP64; a part's sizes and checksum go into its local header once it
 // is complete.
@@ -37,9 +37,9 @@ class ZipFileWriter {
     void end();
     // The central directory; the file is complete after it.
     void finish();
-    // Work for the helper thread while no piece waits to be deflated: it calls `work` again
-    // and again until it returns false. Null takes the work back, once the helper is out of
-    // it. Without a helper thread nothing is done.
+    // Work for the helper thread, before the pieces (which the caller then deflates itself
+    // when it waits): it calls `work` again and again until it returns false. Null takes the
+    // work back, once the helper is out of it. Without a helper thread nothing is done.
     void lend_helper(std::function<bool()> work);
     // Deflates one piece that no thread has started, on the caller's thread, for a caller
     // that would otherwise wait; false when there is none.
