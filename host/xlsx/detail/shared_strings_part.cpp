@@ -94,6 +94,79 @@ void for_each_written_guide(const RichString& rich, Visit visit) {
     }
 }
 
+// The items of a big table are nearly all a text, maybe with guides in order and the
+// properties, whose texts need at most the markup characters escaped. Such an item is put
+// together in a buffer and appended once (appending it piece by piece was most of the cost of
+// finding a big sheet's strings); FastItem gives up on anything else, which append then writes.
+class FastItem {
+  public:
+    // The item without its properties and end tag, or false.
+    bool put(std::string_view element, const std::string& text, const RichString* rich) {
+        if (rich && !rich->runs.empty()) return false;
+        if (!room_for(element.size() + 2) || !(put_text("<") && put_text(element) && put_text(">")))
+            return false;
+        if (!put_t(text)) return false;
+        if (!rich || rich->phonetics.empty()) return true;
+        const std::uint32_t length = utf16_length(rich->text);
+        std::uint32_t covered = 0;
+        for (const PhoneticRun& r : rich->phonetics) {
+            // Guides out of order or outside the text are sorted and sifted by append.
+            if (!(r.start < r.end && r.end <= length && r.start >= covered)) return false;
+            covered = r.end;
+            if (!room_for(40)) return false;
+            put_text("<rPh sb=\"");
+            put_number(r.start);
+            put_text("\" eb=\"");
+            put_number(r.end);
+            put_text("\">");
+            if (!put_t(r.text) || !room_for(6)) return false;
+            put_text("</rPh>");
+        }
+        return true;
+    }
+    std::string_view bytes() const { return {buffer_, size_}; }
+
+  private:
+    static constexpr std::size_t kRoom = 2048;
+
+    bool room_for(std::size_t n) const { return kRoom - size_ >= n; }
+    bool put_text(std::string_view s) {
+        std::memcpy(buffer_ + size_, s.data(), s.size());
+        size_ += s.size();
+        return true;
+    }
+    void put_number(std::uint32_t v) {
+        size_ = static_cast<std::size_t>(std::to_chars(buffer_ + size_, buffer_ + kRoom, v).ptr -
+                                         buffer_);
+    }
+    // A t element as append_t writes it, when its text needs no more than the markup
+    // characters escaped (no control character, DEL or "_").
+    bool put_t(std::string_view text) {
+        const bool preserve = !text.empty() && (is_space(text.front()) || is_space(text.back()));
+        const std::string_view open = preserve ? "<t xml:space=\"preserve\">" : "<t>";
+        if (!room_for(open.size() + 5 * text.size() + 4)) return false;
+        put_text(open);
+        for (const char c : text) {
+            const auto ch = static_cast<unsigned char>(c);
+            if ((ch < 0x20 && ch != '\t' && ch != '\n') || ch == 0x7F || ch == '_') return false;
+            if (c == '&')
+                put_text("&amp;");
+            else if (c == '<')
+                put_text("&lt;");
+            else if (c == '>')
+                put_text("&gt;");
+            else
+                buffer_[size_++] = c;
+        }
+        put_text("</t>");
+        return true;
+    }
+    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    char buffer_[kRoom];
+    std::size_t size_ = 0;
+};
+
 }  // namespace
 
 void write_phonetic_properties(pugi::xml_node parent, const PhoneticProperties& p) {
@@ -426,6 +499,15 @@ const std::string& StringItemWriter::run_properties(const Font& font) {
 
 void StringItemWriter::append(std::string& out, std::string_view element, const std::string& text,
                               const RichString* rich) {
+    if (FastItem item; item.put(element, text, rich)) {
+        out += item.bytes();
+        if (rich && rich->phonetic_properties)
+            append_phonetic_properties(out, *rich->phonetic_properties);
+        out += "</";
+        out += element;
+        out += '>';
+        return;
+    }
     out += '<';
     out += element;
     out += '>';

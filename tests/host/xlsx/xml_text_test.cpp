@@ -182,6 +182,58 @@ TEST(XlsxXmlText, NumbersOfEveryKindAreWrittenAsTheShortestTextThatReadsBack) {
     }
 }
 
+// Items are written byte for byte as expected, in the forms of a big table (text, markup to
+// escape, guides in order, properties) and in the forms a step away from them.
+TEST(XlsxXmlText, StringItemsAreWrittenExactly) {
+    const PhoneticProperties props{1, "noConversion", "left"};
+    const auto guided = [&](std::string text, std::vector<PhoneticRun> guides, bool with_props) {
+        RichString r;
+        r.text = std::move(text);
+        r.phonetics = std::move(guides);
+        if (with_props) r.phonetic_properties = props;
+        return r;
+    };
+    Font red;
+    red.color = Color{Color::Kind::Indexed, 10, 0};
+    RichString runs;
+    runs.text = "√a";
+    runs.runs = {{red, "√"}, {std::nullopt, "a"}};
+    const std::string pr = "<phoneticPr fontId=\"1\" type=\"noConversion\" alignment=\"left\"/>";
+    struct Case {
+        std::string text;
+        std::optional<RichString> rich;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"管道", std::nullopt, "<si><t>管道</t></si>"},
+        {"", std::nullopt, "<si><t></t></si>"},
+        {"a<b>&c\td\ne", std::nullopt, "<si><t>a&lt;b&gt;&amp;c\td\ne</t></si>"},
+        {" 两端 ", std::nullopt, "<si><t xml:space=\"preserve\"> 两端 </t></si>"},
+        {"a_x0041_b", std::nullopt, "<si><t>a_x005F_x0041_b</t></si>"},
+        {"a\rb\x7F", std::nullopt, "<si><t>a_x000D_b_x007F_</t></si>"},
+        {"<V0>*0.24", guided("<V0>*0.24", {{0, 4, "7.2"}}, true),
+         "<si><t>&lt;V0&gt;*0.24</t><rPh sb=\"0\" eb=\"4\"><t>7.2</t></rPh>" + pr + "</si>"},
+        {"<A>+<B>", guided("<A>+<B>", {{0, 3, "1"}, {4, 7, " 2"}}, false),
+         "<si><t>&lt;A&gt;+&lt;B&gt;</t><rPh sb=\"0\" eb=\"3\"><t>1</t></rPh><rPh sb=\"4\" "
+         "eb=\"7\"><t xml:space=\"preserve\"> 2</t></rPh></si>"},
+        // Out of order and outside the text: sorted, the one outside left out.
+        {"abcd", guided("abcd", {{2, 4, "y"}, {0, 1, "x"}, {3, 9, "z"}}, false),
+         "<si><t>abcd</t><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh><rPh sb=\"2\" eb=\"4\"><t>y</t>"
+         "</rPh></si>"},
+        {"ab", guided("ab", {{0, 2, "_x0030_"}}, true),
+         "<si><t>ab</t><rPh sb=\"0\" eb=\"2\"><t>_x005F_x0030_</t></rPh>" + pr + "</si>"},
+        {"ab", guided("ab", {}, true), "<si><t>ab</t>" + pr + "</si>"},
+        {runs.text, runs,
+         "<si><r><rPr><color indexed=\"10\"/></rPr><t>√</t></r><r><t>a</t></r></si>"},
+        {std::string(3000, 'x'), std::nullopt, "<si><t>" + std::string(3000, 'x') + "</t></si>"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "before";
+        detail::StringItemWriter().append(out, "si", c.text, c.rich ? &*c.rich : nullptr);
+        EXPECT_EQ(out, "before" + c.xml) << c.text;
+    }
+}
+
 TEST(XlsxXmlText, SharedStringTableIsAWholePartInIndexOrder) {
     detail::SharedStringTable table;
     RichString guided;
