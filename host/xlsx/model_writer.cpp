@@ -137,7 +137,8 @@ struct SheetWriter {
         }
         if (rich) {
             plan.phonetic_font = styles.phonetic_font();
-            out.phonetic_properties = PhoneticProperties{plan.phonetic_font, "noConversion", "left"};
+            out.phonetic_properties =
+                PhoneticProperties{plan.phonetic_font, "noConversion", "left"};
         }
         plan.xf_of_style = xf_of_style;
     }
@@ -175,7 +176,13 @@ struct SheetWriter {
                 info.custom_height = true;
             }
             info.hidden = r.hidden;
-            if (info.height || info.hidden) out.rows[static_cast<std::uint32_t>(r.row)] = info;
+            if (!info.height && !info.hidden) continue;
+            // Rows come in order: each goes at the end of the map without a search.
+            const auto row = static_cast<std::uint32_t>(r.row);
+            if (out.rows.empty() || out.rows.rbegin()->first < row)
+                out.rows.emplace_hint(out.rows.end(), row, info);
+            else
+                out.rows[row] = info;
         }
     }
 

@@ -19,6 +19,8 @@ namespace host::xlsx::detail {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 // The cells a document holds, with the `f` attributes it keeps beside them.
 class DocumentCells : public CellSource {
   public:
@@ -216,77 +218,77 @@ struct SheetDataWriter {
     void value(const CellOut& cell, bool has_formula) {
         const Value& v = *cell.value;
         if (v.is_number()) {
-            out += "<v>";
+            out += "<v>"sv;
             append_number(out, v.number());
-            out += "</v>";
+            out += "</v>"sv;
         } else if (v.is_bool()) {
-            out += v.boolean() ? "<v>1</v>" : "<v>0</v>";
+            out += v.boolean() ? "<v>1</v>"sv : "<v>0</v>"sv;
         } else if (v.is_error()) {
-            out += "<v>";
+            out += "<v>"sv;
             append_text(out, error_text(v.error()));
-            out += "</v>";
+            out += "</v>"sv;
         } else if (v.is_text() && has_formula) {
             const std::string& text = v.text();
             const bool keep_spaces = !text.empty() && (text.front() == ' ' || text.back() == ' ');
-            out += keep_spaces ? "<v xml:space=\"preserve\">" : "<v>";
+            out += keep_spaces ? "<v xml:space=\"preserve\">"sv : "<v>"sv;
             append_xstring(out, text);
-            out += "</v>";
+            out += "</v>"sv;
         } else if (v.is_text()) {
-            out += "<v>";
+            out += "<v>"sv;
             append_int(out, shared_string(cell));
-            out += "</v>";
+            out += "</v>"sv;
         }
     }
 
     void cell(const CellOut& cell) {
         const Value& v = *cell.value;
         const bool has_formula = !cell.formula.empty() || cell.f_attributes;
-        out += "<c r=\"";
+        out += "<c r=\""sv;
         append_cell_ref(out, cell.row, cell.col);
         out += '"';
         if (cell.style) append_attr(out, "s", cell.style);
         if (v.is_bool())
-            out += " t=\"b\"";
+            out += " t=\"b\""sv;
         else if (v.is_error())
-            out += " t=\"e\"";
+            out += " t=\"e\""sv;
         else if (v.is_text())
-            out += has_formula ? " t=\"str\"" : " t=\"s\"";
-        if (cell.show_phonetic) out += " ph=\"1\"";
+            out += has_formula ? " t=\"str\""sv : " t=\"s\""sv;
+        if (cell.show_phonetic) out += " ph=\"1\""sv;
         if (!has_formula && v.is_empty()) {
-            out += "/>";
+            out += "/>"sv;
             return;
         }
         out += '>';
         if (has_formula) {
-            out += "<f";
+            out += "<f"sv;
             if (cell.f_attributes) out += *cell.f_attributes;
             if (cell.formula.empty()) {
-                out += "/>";
+                out += "/>"sv;
             } else {
                 out += '>';
                 append_text(out, cell.formula);
-                out += "</f>";
+                out += "</f>"sv;
             }
         }
         value(cell, has_formula);
-        out += "</c>";
+        out += "</c>"sv;
     }
 
     void row_start(std::uint32_t r, const RowInfo* info) {
-        out += "<row";
+        out += "<row"sv;
         append_attr(out, "r", r);
         if (!info) return;
         if (info->style) {
             append_attr(out, "s", *info->style);
-            out += " customFormat=\"1\"";
+            out += " customFormat=\"1\""sv;
         }
         if (info->height) {
-            out += " ht=\"";
+            out += " ht=\""sv;
             append_number(out, *info->height);
             out += '"';
         }
-        if (info->hidden) out += " hidden=\"1\"";
-        if (info->custom_height) out += " customHeight=\"1\"";
+        if (info->hidden) out += " hidden=\"1\""sv;
+        if (info->custom_height) out += " customHeight=\"1\""sv;
     }
 };
 
@@ -301,7 +303,7 @@ void write_sheet_data(const Worksheet& sheet, CellSource& cells, SharedStringTab
     const std::unique_ptr<StringIndexFeed> feed = string_feed(cells, strings, part);
     const LentFeed lent(feed.get(), part);
     SheetDataWriter w{part.text, StringIndexer{strings}, feed.get()};
-    part.text += "<sheetData>";
+    part.text += "<sheetData>"sv;
     auto info = sheet.rows.begin();
     CellOut cell;
     bool pending = cells.next(cell);
@@ -313,15 +315,15 @@ void write_sheet_data(const Worksheet& sheet, CellSource& cells, SharedStringTab
         if (row_info) ++info;
         w.row_start(r, row_info);
         if (!pending || cell.row != r) {
-            part.text += "/>";
+            part.text += "/>"sv;
             continue;
         }
         part.text += '>';
         for (; pending && cell.row == r; pending = cells.next(cell)) w.cell(cell);
-        part.text += "</row>";
+        part.text += "</row>"sv;
         part.maybe_flush();
     }
-    part.text += "</sheetData>";
+    part.text += "</sheetData>"sv;
 }
 
 }  // namespace host::xlsx::detail
