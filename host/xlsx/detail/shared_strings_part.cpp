@@ -13,6 +13,8 @@
 
 namespace host::xlsx::detail {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 bool needs_preserve(const std::string& text) {
@@ -22,9 +24,9 @@ bool needs_preserve(const std::string& text) {
 }
 
 void append_t(std::string& out, const std::string& text) {
-    out += needs_preserve(text) ? "<t xml:space=\"preserve\">" : "<t>";
+    out += needs_preserve(text) ? "<t xml:space=\"preserve\">"sv : "<t>"sv;
     append_xstring(out, text);
-    out += "</t>";
+    out += "</t>"sv;
 }
 
 // Nearly every item with guides has the same properties: their element is kept, per thread,
@@ -38,7 +40,7 @@ void append_phonetic_properties(std::string& out, const PhoneticProperties& p) {
         append_attr(last_element, "fontId", p.font_id);
         append_attr(last_element, "type", p.type);
         append_attr(last_element, "alignment", p.alignment);
-        last_element += "/>";
+        last_element += "/>"sv;
     }
     out += last_element;
 }
@@ -143,7 +145,7 @@ class FastItem {
     // characters escaped (no control character, DEL or "_").
     bool put_t(std::string_view text) {
         const bool preserve = !text.empty() && (is_space(text.front()) || is_space(text.back()));
-        const std::string_view open = preserve ? "<t xml:space=\"preserve\">" : "<t>";
+        const std::string_view open = preserve ? "<t xml:space=\"preserve\">"sv : "<t>"sv;
         if (!room_for(open.size() + 5 * text.size() + 4)) return false;
         put_text(open);
         for (const char c : text) {
@@ -503,7 +505,7 @@ void StringItemWriter::append(std::string& out, std::string_view element, const 
         out += item.bytes();
         if (rich && rich->phonetic_properties)
             append_phonetic_properties(out, *rich->phonetic_properties);
-        out += "</";
+        out += "</"sv;
         out += element;
         out += '>';
         return;
@@ -515,24 +517,24 @@ void StringItemWriter::append(std::string& out, std::string_view element, const 
         append_t(out, text);
     } else {
         for (const TextRun& run : rich->runs) {
-            out += "<r>";
+            out += "<r>"sv;
             if (run.font) out += run_properties(*run.font);
             append_t(out, run.text);
-            out += "</r>";
+            out += "</r>"sv;
         }
     }
     if (rich) {
         for_each_written_guide(*rich, [&](const PhoneticRun& ph) {
-            out += "<rPh";
+            out += "<rPh"sv;
             append_attr(out, "sb", ph.start);
             append_attr(out, "eb", ph.end);
             out += '>';
             append_t(out, ph.text);
-            out += "</rPh>";
+            out += "</rPh>"sv;
         });
         if (rich->phonetic_properties) append_phonetic_properties(out, *rich->phonetic_properties);
     }
-    out += "</";
+    out += "</"sv;
     out += element;
     out += '>';
 }

@@ -11,6 +11,8 @@
 
 namespace host::xlsx::detail {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 bool is_hex(char c) {
@@ -83,9 +85,9 @@ void append_xstring(std::string& out, std::string_view text) {
         if (const char* entity = markup_entity(text[i])) {
             out += entity;
         } else if (ch == '_') {
-            out += "_x005F_";
+            out += "_x005F_"sv;
         } else {  // a control character
-            out += "_x00";
+            out += "_x00"sv;
             out += kHex[ch >> 4];
             out += kHex[ch & 0xF];
             out += '_';
@@ -111,7 +113,7 @@ constexpr std::array<bool, 256> kAttributeSpecial = [] {
 void append_attr(std::string& out, std::string_view name, std::string_view value) {
     out += ' ';
     out += name;
-    out += "=\"";
+    out += "=\""sv;
     size_t start = 0;
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
@@ -122,9 +124,9 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
         if (const char* entity = markup_entity(c)) {
             out += entity;
         } else if (c == '"') {
-            out += "&quot;";
+            out += "&quot;"sv;
         } else {
-            out += "&#";
+            out += "&#"sv;
             append_int(out, ch);
             out += ';';
         }
@@ -136,7 +138,7 @@ void append_attr(std::string& out, std::string_view name, std::string_view value
 void append_attr(std::string& out, std::string_view name, std::int64_t value) {
     out += ' ';
     out += name;
-    out += "=\"";
+    out += "=\""sv;
     append_int(out, value);
     out += '"';
 }
