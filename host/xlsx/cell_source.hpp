@@ -3,6 +3,7 @@
 // a workbook lets the writer read them from the object model while it writes the part.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -43,6 +44,8 @@ class CellSource {
     // The smallest range holding every cell; nullopt for a sheet without cells. Known before
     // the first cell is given: the part names it ahead of the cells.
     virtual std::optional<CellBounds> bounds() const = 0;
+    // About how many cells the source gives, for sizing what the writer collects; 0: unknown.
+    virtual std::size_t size_hint() const { return 0; }
     // For a writer that finds the shared strings apart from writing the cells: a second
     // cursor over the same cells from the first, giving what decides a text's shared string
     // (value, runs, guides, repeats_column_string) and a formula only as a placeholder; null

@@ -230,6 +230,10 @@ struct Writer {
     void emit(Sink& sink) {
         sink.add("[Content_Types].xml", write_content_types(types));
         SharedStringTable strings;
+        size_t cells = 0;
+        for (const Worksheet& sheet : doc.sheets)
+            cells += sheet.cell_source ? sheet.cell_source->size_hint() : sheet.cells.size();
+        strings.expect(cells);
         for (size_t k = 0; k < parts.size(); ++k) {
             if (sheet_at.count(k)) {
                 emit_sheet(sink, k, strings);

@@ -127,6 +127,7 @@ class ModelCells : public CellSource {
             while (e < plan_.empties.size() && plan_.empties[e].col == col) ++e;
             c.empty_end = e;
             if (strings_only_) c.empty = c.empty_end;  // formatted empty cells hold no text
+            size_hint_ += c.column->size();
             push(col);
         }
         if (plan_.keep) {
@@ -152,6 +153,7 @@ class ModelCells : public CellSource {
     }
 
     std::optional<CellBounds> bounds() const override { return bounds_; }
+    std::size_t size_hint() const override { return size_hint_ + plan_.empties.size(); }
 
     std::unique_ptr<CellSource> strings_cursor() const override {
         return std::make_unique<ModelCells>(book_, sheet_, plan_holder_, true);
@@ -352,6 +354,7 @@ class ModelCells : public CellSource {
     bool last_show_phonetic_ = false;
     std::map<CellPosition, KeptFormula>::const_iterator kept_, kept_end_;
     std::optional<CellBounds> bounds_;
+    std::size_t size_hint_ = 0;  // the used cells of the columns
     std::string formula_;
     RichString rich_;
     const Value empty_;

@@ -145,6 +145,10 @@ class SharedStringTable {
     }
     size_t size() const { return seen_.size(); }
     size_t references() const { return references_; }
+    // Room for the items of about `cells` text cells at once: growing the table's index step
+    // by step moved every entry again at each step (on a sheet of 60,000 rows a thirtieth of
+    // saving it).
+    void expect(size_t cells);
     // The finished part. The table is spent afterwards.
     std::string take();
     // The finished part in pieces, for writing it without a copy of the items: the

@@ -564,6 +564,12 @@ bool SharedStringTable::SameItem::operator()(const Entry& a, const Entry& b) con
 
 SharedStringTable::SharedStringTable() : seen_(1024, EntryHash{}, SameItem{&pieces_}) {}
 
+void SharedStringTable::expect(size_t cells) {
+    // Not every cell is a text nor every text another string: half the cells, and at most as
+    // many entries as a table of a few million strings has.
+    seen_.reserve(std::min(cells / 2, size_t{1} << 22));
+}
+
 // Equal items are equal strings: the same text, runs and guides always give the same bytes.
 int SharedStringTable::add(const std::string& text, const RichString* rich) {
     ++references_;
