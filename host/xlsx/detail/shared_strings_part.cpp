@@ -17,7 +17,7 @@ using namespace std::string_view_literals;
 
 namespace {
 
-bool needs_preserve(const std::string& text) {
+bool needs_preserve(std::string_view text) {
     if (text.empty()) return false;
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     return space(text.front()) || space(text.back());
@@ -65,32 +65,36 @@ PhoneticProperties read_phonetic_properties(pugi::xml_node node) {
 
 // Guides must ascend without overlapping and stay inside the text; another application's
 // importer rejects anything else. Guides already in order (the usual case) are not copied.
+bool guide_fits(const PhoneticRun& r, std::uint32_t length, std::uint32_t covered) {
+    return r.start < r.end && r.end <= length && r.start >= covered;
+}
+
+// Whether every guide is written as it stands: ascending, apart and inside the text.
+bool guides_written_as_they_stand(const RichString& rich) {
+    const std::uint32_t length = utf16_length(rich.text);
+    std::uint32_t covered = 0;
+    for (const PhoneticRun& r : rich.phonetics) {
+        if (!guide_fits(r, length, covered)) return false;
+        covered = r.end;
+    }
+    return true;
+}
+
 template <class Visit>
 void for_each_written_guide(const RichString& rich, Visit visit) {
     if (rich.phonetics.empty()) return;
-    const std::uint32_t length = utf16_length(rich.text);
-    const auto fits = [&](const PhoneticRun& r, std::uint32_t covered) {
-        return r.start < r.end && r.end <= length && r.start >= covered;
-    };
-    std::uint32_t covered = 0;
-    bool in_order = true;
-    for (const PhoneticRun& r : rich.phonetics) {
-        if (!fits(r, covered)) {
-            in_order = false;
-            break;
-        }
-        covered = r.end;
-    }
-    if (in_order) {
+    if (guides_written_as_they_stand(rich)) {
         for (const PhoneticRun& r : rich.phonetics) visit(r);
         return;
     }
+    const std::uint32_t length = utf16_length(rich.text);
+    std::uint32_t covered = 0;
     std::vector<PhoneticRun> runs = rich.phonetics;
     std::stable_sort(runs.begin(), runs.end(),
                      [](const PhoneticRun& a, const PhoneticRun& b) { return a.start < b.start; });
     covered = 0;
     for (const PhoneticRun& r : runs) {
-        if (!fits(r, covered)) continue;
+        if (!guide_fits(r, length, covered)) continue;
         visit(r);
         covered = r.end;
     }
@@ -109,12 +113,9 @@ class FastItem {
             return false;
         if (!put_t(text)) return false;
         if (!rich || rich->phonetics.empty()) return true;
-        const std::uint32_t length = utf16_length(rich->text);
-        std::uint32_t covered = 0;
+        // Guides out of order or outside the text are sorted and sifted by append.
+        if (!guides_written_as_they_stand(*rich)) return false;
         for (const PhoneticRun& r : rich->phonetics) {
-            // Guides out of order or outside the text are sorted and sifted by append.
-            if (!(r.start < r.end && r.end <= length && r.start >= covered)) return false;
-            covered = r.end;
             if (!room_for(40)) return false;
             put_text("<rPh sb=\"");
             put_number(r.start);
@@ -144,8 +145,8 @@ class FastItem {
     // A t element as append_t writes it, when its text needs no more than the markup
     // characters escaped (no control character, DEL or "_").
     bool put_t(std::string_view text) {
-        const bool preserve = !text.empty() && (is_space(text.front()) || is_space(text.back()));
-        const std::string_view open = preserve ? "<t xml:space=\"preserve\">"sv : "<t>"sv;
+        const std::string_view open =
+            needs_preserve(text) ? "<t xml:space=\"preserve\">"sv : "<t>"sv;
         if (!room_for(open.size() + 5 * text.size() + 4)) return false;
         put_text(open);
         for (const char c : text) {
@@ -163,7 +164,6 @@ class FastItem {
         put_text("</t>");
         return true;
     }
-    static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
     char buffer_[kRoom];
     std::size_t size_ = 0;
@@ -284,14 +284,14 @@ TextRun stream_run(XmlStream& x, std::string_view part, std::string& scratch) {
 //   <si><t>&lt;V0&gt;*0.24</t><rPh sb="0" eb="4"><t>7.2</t></rPh>
 //       <phoneticPr fontId="1" type="noConversion" alignment="left"/></si>
 // (`t` also with xml:space="preserve"; rPh's attributes in this order; phoneticPr's each at most
-// once and in this order; double quotes), with no byte in a value that decoding changes and no
-// reference in a text but the five named ones.
+// once and in this order; double quotes), with no byte in an attribute value that decoding
+// changes, and texts without markup inside (decoded as the general reader decodes them).
 // Such an item is taken from the bytes at once, as the general reader below takes it (the
 // general reading was most of the strings thread's time); any other form, or any doubt, leaves
 // the bytes to the general reader.
 class PlainItem {
   public:
-    explicit PlainItem(std::string_view bytes) : b_(bytes) {}
+    PlainItem(std::string_view bytes, std::string& scratch) : b_(bytes), scratch_(scratch) {}
 
     // The length of the item read into `out`, or 0 when the bytes are not of a plain form.
     std::size_t read(SharedString& out) {
@@ -320,46 +320,16 @@ class PlainItem {
         return true;
     }
 
-    // The text, with the five named references decoded (formulas hold < and >); a character
-    // reference or a carriage return is left to the general reader.
+    // The text, decoded as the general reader decodes it (which throws on a reference it does
+    // not know, as the general reader would).
     bool t_element(std::string& into) {
         if (!take("<t>") && !take("<t xml:space=\"preserve\">")) return false;
         const std::size_t start = i_;
-        while (i_ < b_.size() && b_[i_] != '<' && b_[i_] != '&' && b_[i_] != '\r') ++i_;
-        if (i_ < b_.size() && b_[i_] == '&') {
-            // Decoded apart and copied, so that the text keeps no room beyond its size.
-            decoded_.assign(b_.data() + start, i_ - start);
-            std::size_t plain = i_;
-            while (i_ < b_.size() && b_[i_] != '<') {
-                if (b_[i_] == '\r') return false;
-                if (b_[i_] != '&') {
-                    ++i_;
-                    continue;
-                }
-                decoded_.append(b_.data() + plain, i_ - plain);
-                if (!named_reference(decoded_)) return false;
-                plain = i_;
-            }
-            decoded_.append(b_.data() + plain, i_ - plain);
-            if (!take("</t>")) return false;
-            into = unescape_xstring(decoded_);
-            return true;
-        }
-        const std::size_t end = i_;
+        while (i_ < b_.size() && b_[i_] != '<') ++i_;
+        const std::string_view raw = b_.substr(start, i_ - start);
         if (!take("</t>")) return false;
-        into = unescape_xstring(b_.substr(start, end - start));
+        into = unescape_xstring(decode_text(raw, scratch_));
         return true;
-    }
-
-    bool named_reference(std::string& into) {
-        static constexpr std::pair<std::string_view, char> kNamed[] = {
-            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        for (const auto& [name, c] : kNamed)
-            if (take(name)) {
-                into += c;
-                return true;
-            }
-        return false;
     }
 
     // An attribute value of up to nine digits and its closing quote.
@@ -399,7 +369,7 @@ class PlainItem {
 
     std::string_view b_;
     std::size_t i_ = 0;
-    std::string decoded_;
+    std::string& scratch_;
 };
 
 }  // namespace
@@ -449,7 +419,7 @@ bool stream_shared_strings(std::string_view part, std::vector<SharedString>& str
         std::string scratch;
         SharedString item;
         for (;;) {
-            if (const std::size_t n = PlainItem(x.ahead()).read(item)) {
+            if (const std::size_t n = PlainItem(x.ahead(), scratch).read(item)) {
                 strings.push_back(std::move(item));
                 x.skip_ahead(n);
                 continue;

@@ -207,6 +207,14 @@ struct ZipFileWriter::Impl {
         changed.notify_all();
     }
 
+    // Deflates a piece no thread has started, if there is one.
+    bool deflate_unstarted(std::unique_lock<std::mutex>& lock, Deflater& d) {
+        const std::shared_ptr<Piece> p = first_unstarted();  // held while unlocked
+        if (!p) return false;
+        deflate_piece(lock, d, *p);
+        return true;
+    }
+
     void help() {
         Deflater own;
         std::unique_lock<std::mutex> lock(mutex);
@@ -216,8 +224,7 @@ struct ZipFileWriter::Impl {
             // Lent work comes first: it is work only one thread at a time can do, while the
             // caller deflates pieces itself whenever it would wait.
             if (!lent) {
-                const std::shared_ptr<Piece> p = first_unstarted();  // held while unlocked
-                deflate_piece(lock, own, *p);
+                deflate_unstarted(lock, own);
                 continue;
             }
             const std::function<bool()> work = lent;
@@ -252,13 +259,8 @@ struct ZipFileWriter::Impl {
     void retire_oldest() {
         std::unique_lock<std::mutex> lock(mutex);
         const std::shared_ptr<Piece> oldest = pending.front();
-        while (!oldest->done) {
-            if (const std::shared_ptr<Piece> p = first_unstarted()) {
-                deflate_piece(lock, mine, *p);
-            } else {
-                changed.wait(lock);
-            }
-        }
+        while (!oldest->done)
+            if (!deflate_unstarted(lock, mine)) changed.wait(lock);
         pending.pop_front();
         lock.unlock();
         if (oldest->failed) std::rethrow_exception(oldest->failed);
@@ -374,10 +376,7 @@ void ZipFileWriter::lend_helper(std::function<bool()> work) {
 
 bool ZipFileWriter::deflate_one() {
     std::unique_lock<std::mutex> lock(impl_->mutex);
-    const std::shared_ptr<Piece> p = impl_->first_unstarted();  // held while unlocked
-    if (!p) return false;
-    impl_->deflate_piece(lock, impl_->mine, *p);
-    return true;
+    return impl_->deflate_unstarted(lock, impl_->mine);
 }
 
 void ZipFileWriter::add(const std::string& name, std::string_view bytes) {
