@@ -1,5 +1,5 @@
 // The installation workbook that the file benchmarks read and write: one quantity sheet (code
-// name tzq_suandk) of `items` rows in blocks of twelve — a row defining a variable, ten counted
+// name tzq_suandk; more for scaling runs) of `items` rows in blocks of twelve — a row defining a variable, ten counted
 // items using it, a total of the first 2-10 of them — recalculated once by the engine so that
 // it carries the engine's results, spare rows and styles, and a second, empty sheet. The
 // content is the one of the engine benchmark's installation sheet, so the numbers of both
@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "addin/engine/engine.hpp"
 #include "addin/engine/event_sink.hpp"
@@ -72,17 +73,24 @@ inline void fill_installation_sheet(host::model::Application& app, host::model::
     app.set_enable_events(true);
 }
 
-// Builds the workbook in `host`, recalculates it with the engine and saves it as `file`.
-// Returns false when the engine's recalculation fails.
+// Builds the workbook in `host` with `sheets` quantity sheets of `items` rows each (code names
+// tzq_suandk, tzq_suandk2, ...) and the empty sheet, recalculates each with the engine and saves
+// it as `file`. Returns false when a recalculation fails.
 inline bool make_installation_workbook(InstallationHost& host, int items,
-                                       const std::filesystem::path& file) {
+                                       const std::filesystem::path& file, int sheets = 1) {
     host::model::Workbook& book = host.app().add_workbook();
-    host::model::Worksheet& sheet = *book.active_sheet();
-    sheet.set_code_name("tzq_suandk");
+    std::vector<host::model::Worksheet*> quantity_sheets{book.active_sheet()};
+    quantity_sheets[0]->set_code_name("tzq_suandk");
+    for (int n = 2; n <= sheets; ++n) {
+        quantity_sheets.push_back(&book.add_sheet("Sheet" + std::to_string(n)));
+        quantity_sheets.back()->set_code_name("tzq_suandk" + std::to_string(n));
+    }
     book.add_sheet("other");
-    host.session.activate(sheet);
-    fill_installation_sheet(host.app(), sheet, items);
-    if (!host.engine.RecalculateAll(2)) return false;
+    for (host::model::Worksheet* sheet : quantity_sheets) {
+        host.session.activate(*sheet);
+        fill_installation_sheet(host.app(), *sheet, items);
+        if (!host.engine.RecalculateAll(2)) return false;
+    }
     book.save_as(file);
     book.close(false);
     return true;
