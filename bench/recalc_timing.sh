@@ -93,7 +93,7 @@ run_alternating() {
     local runs="$1"
     shift
     local name i
-    echo "one untimed run of each (LibreOffice sets up its profile) ..."
+    echo "one untimed run of each first ..."
     for name in "$@"; do
         local -n untimed="$name"
         "${untimed[@]:2}" > /dev/null 2>&1 || true
